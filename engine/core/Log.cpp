@@ -1,0 +1,49 @@
+// Log buffer and optional stderr echo.
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine::log {
+namespace {
+std::vector<LogLine>& Buffer() {
+    static std::vector<LogLine> lines;
+    return lines;
+}
+bool gEcho = false;
+constexpr size_t kMaxKept = 100000; // a runaway writer must not eat the heap
+
+void Write(LogLevel level, std::string_view text) {
+    if (gEcho) {
+        std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Debug ? "[debug]" : "[error]",
+                     static_cast<int>(text.size()), text.data());
+    }
+    auto& lines = Buffer();
+    if (lines.size() >= kMaxKept) {
+        lines.erase(lines.begin(), lines.begin() + static_cast<long>(kMaxKept / 2));
+    }
+    lines.push_back({level, std::string(text)});
+}
+} // namespace
+
+void Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+std::vector<LogLine> Take() {
+    std::vector<LogLine> out;
+    out.swap(Buffer());
+    return out;
+}
+const std::vector<LogLine>& Lines() {
+    return Buffer();
+}
+void Clear() {
+    Buffer().clear();
+}
+void SetEcho(bool echo) {
+    gEcho = echo;
+}
+
+} // namespace engine::log

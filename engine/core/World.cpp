@@ -1,0 +1,584 @@
+// The frame loop, object ownership, scenes, templates and delayed calls.
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<World>& CurrentSlot() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
+
+World::World() = default;
+
+World::~World() {
+    // Objects go without callbacks here: Shutdown is the orderly way out.
+    subsystems_.clear();
+    objects_.clear();
+}
+
+World& World::Current() {
+    auto& slot = CurrentSlot();
+    if (!slot) {
+        slot = std::make_unique<World>();
+    }
+    return *slot;
+}
+
+World& World::Reset() {
+    auto& slot = CurrentSlot();
+    if (slot) {
+        slot->Shutdown();
+    }
+    slot.reset();
+    slot = std::make_unique<World>();
+    return *slot;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    object->id_ = nextObjectId_++;
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent != nullptr) {
+        raw->transform().SetParent(parent, false);
+    }
+    return raw;
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    object.destroyed_ = true;
+    for (Transform* c : object.transform().Children()) {
+        MarkDestroyed(c->gameObject());
+    }
+    anyDestroyed_ = true;
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (object == nullptr || object->IsDestroyed()) {
+        return;
+    }
+    if (delay <= 0.0f) {
+        MarkDestroyed(*object);
+        return;
+    }
+    DelayedCall call{time_.time + delay, delayedSeq_++, {}, false, "Destroy", {}, ObjectHandle(object)};
+    delayed_.push_back(std::move(call));
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    // Remove just this subtree now; objects destroyed earlier in the frame still go at its end.
+    std::vector<GameObject*> earlier;
+    for (auto& o : objects_) {
+        if (o->destroyed_) {
+            earlier.push_back(o.get());
+            o->destroyed_ = false;
+        }
+    }
+    MarkDestroyed(*object);
+    RemoveDestroyed();
+    for (GameObject* o : earlier) {
+        o->destroyed_ = true;
+        anyDestroyed_ = true;
+    }
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_) {
+        if (!o->destroyed_ && o->Name() == name && o->ActiveInHierarchy()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_) {
+        if (!o->destroyed_ && o->Tag() == tag && o->ActiveInHierarchy()) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_) {
+        if (!o->destroyed_ && o->Tag() == tag && o->ActiveInHierarchy()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_) {
+        if (!o->destroyed_) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (object != nullptr) {
+        object->transform().Root().gameObject().persistent_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- behaviours
+
+void World::OnComponentAttached(GameObject& object, Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (b == nullptr) {
+        return;
+    }
+    b->creationOrder_ = nextBehaviourOrder_++;
+    behaviours_.push_back(b->weak_from_this());
+    if (buildDepth_ > 0) {
+        awakeQueue_.push_back(b->weak_from_this());
+    } else if (object.ActiveInHierarchy()) {
+        Wake(*b);
+    }
+}
+
+void World::Wake(Behaviour& b) {
+    if (b.gameObject().IsDestroyed()) {
+        return;
+    }
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        b.Awake();
+    }
+    if (b.enabled_ && !b.enabledCalled_ && b.gameObject().ActiveInHierarchy() &&
+        !b.gameObject().IsDestroyed()) {
+        b.enabledCalled_ = true;
+        b.OnEnable();
+        QueueStart(b);
+    }
+}
+
+void World::QueueStart(Behaviour& b) {
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        startQueue_.push_back(b.weak_from_this());
+    }
+}
+
+void World::FlushAwake() {
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    for (auto& w : queue) {
+        if (auto c = w.lock()) {
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->gameObject().ActiveInHierarchy()) {
+                Wake(*b);
+            }
+        }
+    }
+}
+
+void World::OnActivationChanged(GameObject& root) {
+    bool inBuild = buildDepth_ > 0;
+    root.VisitTree([&](const GameObject& go) {
+        bool active = go.ActiveInHierarchy();
+        for (auto& c : go.Components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (b == nullptr) {
+                continue;
+            }
+            if (active) {
+                if (!b->awoken_ && inBuild) {
+                    continue; // woken when the build finishes
+                }
+                Wake(*b);
+            } else if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                b->OnDisable();
+            }
+        }
+        return true;
+    });
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour& b) {
+    if (!b.gameObject().ActiveInHierarchy() || (!b.awoken_ && buildDepth_ > 0)) {
+        return;
+    }
+    if (b.enabled_) {
+        Wake(b);
+    } else if (b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        b.OnDisable();
+    }
+}
+
+// ---------------------------------------------------------------- templates
+
+void World::RegisterTemplate(std::string path, std::function<GameObject*(World&)> build) {
+    auto t = std::make_shared<ObjectTemplate>(ObjectTemplate{path, std::move(build)});
+    templates_[std::move(path)] = std::move(t);
+}
+
+void World::RegisterTemplateProvider(std::string prefix,
+                                     std::function<TemplateRef(std::string_view)> provider) {
+    providers_.emplace_back(std::move(prefix), std::move(provider));
+}
+
+TemplateRef World::FindTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        return it->second;
+    }
+    for (auto& [prefix, provider] : providers_) {
+        if (path.starts_with(prefix)) {
+            if (TemplateRef t = provider(path)) {
+                templates_[std::string(path)] = t;
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void World::Build(const std::function<void()>& build) {
+    ++buildDepth_;
+    build();
+    if (--buildDepth_ == 0) {
+        FlushAwake();
+    }
+}
+
+GameObject* World::Instantiate(const TemplateRef& tmpl, Transform* parent) {
+    if (!tmpl) {
+        return nullptr;
+    }
+    GameObject* root = nullptr;
+    Build([&] {
+        root = tmpl->build(*this);
+        if (root != nullptr && parent != nullptr) {
+            root->transform().SetParent(parent, false);
+        }
+    });
+    return root;
+}
+
+GameObject* World::Instantiate(std::string_view path, Transform* parent) {
+    TemplateRef t = FindTemplate(path);
+    if (!t) {
+        log::Error("no object template at \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    return Instantiate(t, parent);
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* root = nullptr;
+    Build([&] {
+        root = CloneTree(original, nullptr);
+        if (parent != nullptr) {
+            root->transform().SetParent(parent, false);
+        } else if (Transform* p = original.transform().Parent()) {
+            // A copy of a live object appears at the original's world placement, at the top level.
+            root->transform().SetPosition(original.transform().Position());
+            root->transform().SetEulerAngles(original.transform().EulerAngles());
+            root->transform().SetLocalScale(original.transform().LossyScale());
+            (void)p;
+        }
+    });
+    return root;
+}
+
+GameObject* World::CloneTree(const GameObject& original, Transform* parent) {
+    GameObject* copy = CreateObject(original.Name(), parent);
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->activeSelf_ = original.activeSelf_;
+    const Transform& src = original.transform();
+    copy->transform().localPosition_ = src.localPosition_;
+    copy->transform().localEuler_ = src.localEuler_;
+    copy->transform().localScale_ = src.localScale_;
+    for (auto& c : original.Components()) {
+        copy->Attach(c->Clone());
+    }
+    for (Transform* child : src.Children()) {
+        if (!child->gameObject().IsDestroyed()) {
+            CloneTree(child->gameObject(), &copy->transform());
+        }
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(std::string name, std::function<void(World&)> build) {
+    scenes_[std::move(name)] = std::move(build);
+}
+
+void World::StartScene(std::string_view name) {
+    SwitchScene(std::string(name));
+}
+
+void World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        log::Error("no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void World::SwitchScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        log::Error("no scene named \"" + name + "\"");
+        return;
+    }
+    for (auto& o : objects_) {
+        if (!o->transform().Root().gameObject().persistent_) {
+            o->destroyed_ = true;
+            anyDestroyed_ = true;
+        }
+    }
+    RemoveDestroyed();
+    sceneName_ = name;
+    time_.timeSinceLevelLoad = 0;
+    auto build = it->second;
+    Build([&] { build(*this); });
+    for (auto& s : subsystems_) {
+        s->OnSceneLoaded();
+    }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::ScheduleCall(Behaviour* owner, std::string name, float delay, std::function<void()> call) {
+    DelayedCall c{time_.time + std::max(0.0f, delay),
+                  delayedSeq_++,
+                  owner->weak_from_this(),
+                  true,
+                  std::move(name),
+                  std::move(call),
+                  {}};
+    delayed_.push_back(std::move(c));
+}
+
+void World::CancelCalls(const Behaviour* owner, std::string_view name) {
+    std::erase_if(delayed_, [&](const DelayedCall& c) {
+        return c.owned && c.owner.lock().get() == owner && (name.empty() || c.name == name);
+    });
+}
+
+bool World::HasCall(const Behaviour* owner, std::string_view name) const {
+    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& c) {
+        return c.owned && c.owner.lock().get() == owner && (name.empty() || c.name == name);
+    });
+}
+
+void World::RunDelayedCalls() {
+    double now = time_.time + kTimeEpsilon;
+    std::vector<DelayedCall> due;
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = delayed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (auto& c : due) {
+        if (!c.owned) {
+            Destroy(c.destroyTarget.Get());
+            continue;
+        }
+        auto owner = c.owner.lock();
+        if (owner && !owner->gameObject().IsDestroyed()) {
+            c.call();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::SetPaused(bool paused) {
+    pauseEvents_.push_back(paused);
+}
+
+void World::RunStarts() {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& w : queue) {
+        auto c = w.lock();
+        if (!c) {
+            continue;
+        }
+        auto* b = static_cast<Behaviour*>(c.get());
+        b->startQueued_ = false;
+        if (!b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
+void World::RunFixedSteps(float dt) {
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    while (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDeltaTime && steps < Time::kMaxStepsPerFrame) {
+        time_.inFixedStep = true;
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            auto c = behaviours_[i].lock();
+            if (!c) {
+                continue;
+            }
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+                b->FixedUpdate();
+            }
+        }
+        for (size_t i = 0; i < subsystems_.size(); ++i) {
+            subsystems_[i]->FixedStep(Time::kFixedDeltaTime);
+        }
+        time_.inFixedStep = false;
+        time_.fixedTime += Time::kFixedDeltaTime;
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        ++steps;
+    }
+    if (fixedAccumulator_ >= Time::kFixedDeltaTime) {
+        fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(Time::kFixedDeltaTime));
+    }
+}
+
+void World::RunUpdates() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        auto c = behaviours_[i].lock();
+        if (!c) {
+            continue;
+        }
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+            b->Update();
+        }
+    }
+}
+
+void World::RunFrame(float dt) {
+    time_.deltaTime = std::clamp(dt, 0.0f, Time::kMaxDeltaTime);
+    time_.time += time_.deltaTime;
+    time_.timeSinceLevelLoad += time_.deltaTime;
+    ++time_.frameCount;
+
+    // 1. pause / resume
+    auto pauses = std::move(pauseEvents_);
+    pauseEvents_.clear();
+    for (bool paused : pauses) {
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            if (auto c = behaviours_[i].lock()) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                if (b->awoken_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+                    b->OnApplicationPause(paused);
+                }
+            }
+        }
+    }
+    // 2. starts
+    RunStarts();
+    // 3. fixed steps
+    RunFixedSteps(time_.deltaTime);
+    // 4. input, then UI events
+    input_.BeginFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        subsystems_[i]->DispatchInput();
+    }
+    // 5. updates
+    RunUpdates();
+    // 6. delayed calls and destructions
+    RunDelayedCalls();
+    // 7. end of frame
+    EndOfFrame();
+}
+
+void World::EndOfFrame() {
+    RemoveDestroyed();
+    if (pendingScene_) {
+        std::string next = std::move(*pendingScene_);
+        pendingScene_.reset();
+        SwitchScene(next);
+    }
+}
+
+void World::RemoveDestroyed() {
+    while (anyDestroyed_) {
+        anyDestroyed_ = false;
+        std::vector<std::shared_ptr<GameObject>> doomed;
+        for (auto& o : objects_) {
+            if (o->destroyed_) {
+                doomed.push_back(o);
+            }
+        }
+        // Callbacks first, while every doomed object is still linked and alive.
+        for (auto& o : doomed) {
+            for (auto& c : o->Components()) {
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                    if (b->enabledCalled_) {
+                        b->enabledCalled_ = false;
+                        b->OnDisable();
+                    }
+                    if (b->awoken_) {
+                        b->OnDestroy();
+                    }
+                }
+            }
+        }
+        for (auto& o : doomed) {
+            for (auto& s : subsystems_) {
+                s->OnObjectRemoved(*o);
+            }
+        }
+        for (auto& o : doomed) {
+            Transform& t = o->transform();
+            if (t.parent_ != nullptr && !t.parent_->gameObject().destroyed_) {
+                auto& siblings = t.parent_->children_;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+            }
+            for (auto& c : o->Components()) {
+                c->OnDetached();
+            }
+        }
+        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+        std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
+        doomed.clear();
+    }
+    std::erase_if(behaviours_, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+}
+
+void World::Shutdown() {
+    for (auto& o : objects_) {
+        o->destroyed_ = true;
+        anyDestroyed_ = true;
+    }
+    RemoveDestroyed();
+    delayed_.clear();
+    startQueue_.clear();
+    awakeQueue_.clear();
+    pendingScene_.reset();
+    sceneName_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,212 @@
+// The world: owner of every scene object, the frame loop, scenes, templates and delayed calls.
+//
+// Contract. One World serves the process (World::Current()); tests make a fresh one with
+// World::Reset(). Each RunFrame(dt) runs, in order:
+//   1. pause / resume callbacks queued since the last frame;
+//   2. Start of every behaviour created or enabled since the last frame (objects created during a
+//      frame start here, at the beginning of the next one, before its physics);
+//   3. fixed steps of 0.02 s, at most two per frame (dt is capped, so a long frame slows game
+//      time): every started behaviour's FixedUpdate, then each subsystem's physics step (which
+//      delivers trigger callbacks);
+//   4. input: the pointer's state for this frame, then each subsystem's input dispatch (UI events);
+//   5. Update of every started, active behaviour, in creation order;
+//   6. delayed calls and delayed destructions that fell due, in due-time order;
+//   7. end of frame: destroyed objects are removed (their handles read as none from now on), then a
+//      requested scene switch happens.
+// Subsystems (physics, UI) plug into steps 3, 4 and 7 through the Subsystem interface.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void DispatchInput() {}
+    // An object is about to be removed (end of frame or immediate destroy).
+    virtual void OnObjectRemoved(GameObject& /*object*/) {}
+    virtual void OnSceneLoaded() {}
+};
+
+// A factory that builds a fresh object tree; registered under a resource path.
+struct ObjectTemplate {
+    std::string path;
+    std::function<GameObject*(World&)> build;
+};
+using TemplateRef = std::shared_ptr<const ObjectTemplate>;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    // Replaces the process-wide world by a fresh one (tests, `restart` in the sim).
+    static World& Reset();
+
+    // ---- objects
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroy at the end of this frame, or after `delay` seconds of game time.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void DestroyImmediate(GameObject* object);
+    // Active objects only; destroyed ones are skipped.
+    GameObject* Find(std::string_view name) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    // Every live object in creation order (inactive included).
+    std::vector<GameObject*> AllObjects() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    template <class T> T* FindObjectOfType() const {
+        for (auto& o : objects_) {
+            if (!o->IsDestroyed() && o->ActiveInHierarchy()) {
+                if (T* t = o->GetComponent<T>()) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    void DontDestroyOnLoad(GameObject* object);
+
+    // ---- templates
+    void RegisterTemplate(std::string path, std::function<GameObject*(World&)> build);
+    // A provider answers paths under a prefix (for example stage files) on demand.
+    void RegisterTemplateProvider(std::string prefix,
+                                  std::function<TemplateRef(std::string_view path)> provider);
+    TemplateRef FindTemplate(std::string_view path);
+    // Builds a fresh tree from the template; Awake runs after the whole tree is built.
+    GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
+    GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+    // Deep copy of a live object and its children.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+    // Runs `build` with Awake calls held back until it returns (used by scene and template builds).
+    void Build(const std::function<void()>& build);
+
+    // ---- scenes
+    void RegisterScene(std::string name, std::function<void(World&)> build);
+    bool HasScene(std::string_view name) const { return scenes_.count(std::string(name)) != 0; }
+    // Builds the scene at once (boot); LoadScene switches at the end of the current frame.
+    void StartScene(std::string_view name);
+    void LoadScene(std::string_view name);
+    const std::string& SceneName() const { return sceneName_; }
+
+    // ---- frame loop
+    void RunFrame(float dt);
+    // Queued for step 1 of the next frame.
+    void SetPaused(bool paused);
+    // Ends the app as closing it would: every object is destroyed (OnDestroy runs), nothing saved.
+    void Shutdown();
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+
+    // ---- subsystems (physics, UI, ...), owned by the world
+    template <class T> T& Subsystem_() {
+        for (auto& s : subsystems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return *t;
+            }
+        }
+        auto p = std::make_unique<T>(*this);
+        T& ref = *p;
+        subsystems_.push_back(std::move(p));
+        return ref;
+    }
+    template <class T> T* FindSubsystem() const {
+        for (auto& s : subsystems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // ---- delayed calls (used by Behaviour::Invoke)
+    void ScheduleCall(Behaviour* owner, std::string name, float delay, std::function<void()> call);
+    void CancelCalls(const Behaviour* owner, std::string_view name); // empty name: all
+    bool HasCall(const Behaviour* owner, std::string_view name) const;
+
+    // ---- internal hooks used by GameObject and Behaviour
+    void OnComponentAttached(GameObject& object, Component& component);
+    void OnActivationChanged(GameObject& root);
+    void OnBehaviourEnabledChanged(Behaviour& behaviour);
+
+private:
+    struct DelayedCall {
+        double due;
+        uint64_t seq;
+        std::weak_ptr<Component> owner; // empty for delayed destruction
+        bool owned;
+        std::string name;
+        std::function<void()> call;
+        ObjectHandle destroyTarget;
+    };
+
+    void RunStarts();
+    void RunFixedSteps(float dt);
+    void RunUpdates();
+    void RunDelayedCalls();
+    void EndOfFrame();
+    void RemoveDestroyed();
+    void RemoveObject(GameObject& object);
+    void MarkDestroyed(GameObject& object);
+    void SwitchScene(const std::string& name);
+    void WakeTree(GameObject& root);
+    void Wake(Behaviour& b);
+    void QueueStart(Behaviour& b);
+    void FlushAwake();
+    GameObject* CloneTree(const GameObject& original, Transform* parent);
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::weak_ptr<Component>> behaviours_; // creation order
+    std::vector<std::weak_ptr<Component>> startQueue_;
+    std::vector<std::weak_ptr<Component>> awakeQueue_;
+    int buildDepth_ = 0;
+    std::vector<DelayedCall> delayed_;
+    uint64_t delayedSeq_ = 0;
+    uint64_t nextObjectId_ = 1;
+    uint64_t nextBehaviourOrder_ = 1;
+    bool anyDestroyed_ = false;
+
+    std::map<std::string, std::function<void(World&)>, std::less<>> scenes_;
+    std::string sceneName_;
+    std::optional<std::string> pendingScene_;
+
+    std::map<std::string, TemplateRef, std::less<>> templates_;
+    std::vector<std::pair<std::string, std::function<TemplateRef(std::string_view)>>> providers_;
+
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<bool> pauseEvents_;
+    bool quitRequested_ = false;
+    double fixedAccumulator_ = 0;
+
+    Time time_;
+    Input input_;
+    Screen screen_;
+};
+
+// Shorthands for game code, acting on World::Current().
+inline World& world() {
+    return World::Current();
+}
+
+} // namespace engine
