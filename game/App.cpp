@@ -1,0 +1,35 @@
+// Registration of the game's scenes and templates with the engine, and its snapshot for the tools.
+#include "game/App.h"
+
+#include "content/scenes/SceneParts.h"
+#include "engine/core/World.h"
+#include "game/SnapshotParts.h"
+
+namespace content {
+void RegisterGameMainScene(engine::World& world);
+}
+
+namespace game {
+
+void Install(engine::World& world) {
+    content::RegisterPuzzleTemplates(world);
+    content::RegisterGameMainScene(world);
+    content::RegisterRewardScenes(world);
+}
+
+const char* StartScene() {
+    return "GameMain";
+}
+
+void AddToSnapshot(engine::World& world, nlohmann::json& snapshot, const SnapshotOptions& /*options*/) {
+    AddStateSnapshot(world, snapshot);
+    AddPuzzleSnapshot(world, snapshot);
+    AddRewardSnapshot(world, snapshot);
+}
+
+void ResetProcessState() {
+    ResetStateStatics();
+    ResetPuzzleStatics();
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+// Pieces of the scenario runner's snapshot, one per subsystem.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+// "state" (the game state) and "ads".
+void AddStateSnapshot(engine::World& world, nlohmann::json& snapshot);
+// "player", "stage" and "pieces".
+void AddPuzzleSnapshot(engine::World& world, nlohmann::json& snapshot);
+// "ui", "coinAnim", "roulette", "gacha".
+void AddRewardSnapshot(engine::World& world, nlohmann::json& snapshot);
+// Process-wide state of each subsystem back to first use.
+void ResetStateStatics();
+void ResetPuzzleStatics();
+} // namespace game

@@ -1,0 +1,111 @@
+// Scenario scripts: parsing errors with line numbers, value paths and comparisons, exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/cli/Sim.h"
+#include "tools/cli/SimScript.h"
+
+using namespace firelane;
+using nlohmann::json;
+
+namespace {
+
+TEST(SimScriptTest, MalformedScriptsNameTheLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"boot\nfly away\n", 2, "unknown command"},
+        {"# comment\n\nboot\nframes\n", 4, "takes 1"},
+        {"boot\nseed 3\n", 2, "before boot"},
+        {"frames 3\n", 1, "put boot first"},
+        {"boot\nexpect a ~ 3\n", 2, "operator"},
+        {"boot\npress \"BtnPlay\n", 2, "unterminated"},
+        {"boot\nswipe 1 2 NORTH\n", 2, "UP, DOWN"},
+        {"boot\nuntil mode CLEAR within\n", 2, "within"},
+        {"boot\nuntil weather sunny\n", 2, "condition"},
+        {"lang fr\n", 1, "ja or en"},
+        {"boot\nboot\n", 2, "twice"},
+    };
+    for (const Case& c : cases) {
+        SimParseError err;
+        auto script = ParseSimScript(c.text, err);
+        EXPECT_FALSE(script.has_value()) << c.text;
+        EXPECT_EQ(err.line, c.line) << c.text;
+        EXPECT_NE(err.message.find(c.fragment), std::string::npos) << c.text << " -> " << err.message;
+    }
+}
+
+TEST(SimScriptTest, WellFormedScriptKeepsQuotedWordsAndSkipsComments) {
+    SimParseError err;
+    auto script = ParseSimScript(
+        "lang ja\r\nboot # starts\npress \"Btn Next\"\nuntil expr state.CoinCount >= 5 within 3\n", err);
+    ASSERT_TRUE(script.has_value()) << err.message;
+    ASSERT_EQ(script->commands.size(), 4u);
+    EXPECT_EQ(script->commands[0].args, std::vector<std::string>{"ja"});
+    EXPECT_EQ(script->commands[2].args, std::vector<std::string>{"Btn Next"});
+    EXPECT_EQ(script->commands[3].line, 4);
+    EXPECT_EQ(script->commands[3].args.size(), 6u);
+}
+
+TEST(SimValuesTest, PathsAndComparisons) {
+    json snap = json::parse(R"({"store":{"CoinCount":12},"analytics":[{"name":"Start","status":"complete"}],
+                                "scene":"GameMain","state":{"GameMode":"PLAY"}})");
+    struct Case {
+        const char* path;
+        const char* op;
+        const char* value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"store.CoinCount", "==", "12", true}, {"store.CoinCount", ">", "11.5", true},
+        {"store.CoinCount", "<", "12", false}, {"analytics.0.name", "==", "Start", true},
+        {"analytics.length", "==", "1", true}, {"analytics", "contains", "Start", true},
+        {"scene", "contains", "Main", true},   {"state.GameMode", "!=", "CLEAR", true},
+        {"store.Missing", "==", "0", false},   {"analytics.7.name", "==", "Start", false},
+    };
+    for (const Case& c : cases) {
+        json scratch;
+        const json* v = LookupPath(snap, c.path, scratch);
+        bool result = v != nullptr && Compare(*v, c.op, ParseValue(c.value));
+        EXPECT_EQ(result, c.expected) << c.path << " " << c.op << " " << c.value;
+    }
+}
+
+int RunSim(const std::string& text) {
+    auto file =
+        std::filesystem::temp_directory_path() / ("firelane-sim-test-" + std::to_string(::getpid()) + ".sim");
+    std::ofstream(file) << text;
+    std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    std::filesystem::remove(file);
+    return WEXITSTATUS(status);
+}
+
+TEST(SimRunnerTest, ExitCodes) {
+    EXPECT_EQ(RunSim("boot\nframes 2\nexpect frame == 3\n"), kSimOk);
+    EXPECT_EQ(RunSim("boot\nexpect frame == 99\n"), kSimFailed);
+    EXPECT_EQ(RunSim("boot\nuntil expr frame > 100000 within 0.1\n"), kSimFailed);
+    EXPECT_EQ(RunSim("boot\nfrobnicate\n"), kSimMalformed);
+}
+
+TEST(SimRunnerTest, StoreValuesSurviveRestartOnTheSameDataFolder) {
+    auto dir = std::filesystem::temp_directory_path() / ("firelane-sim-data-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto file = dir.string() + ".sim";
+    std::ofstream(file) << "store-int CoinCount 77\nboot\nrestart\nexpect store.CoinCount == 77\n";
+    std::string cmd =
+        std::string(FIRELANE_BINARY) + " sim --data-dir " + dir.string() + " " + file + " >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), kSimOk);
+    EXPECT_TRUE(std::filesystem::exists(dir)) << "a given data folder is kept";
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(file);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// `firelane sim`: runs a scenario script headless against the game and prints JSON snapshots.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/cli/SimScript.h"
+
+namespace firelane {
+
+struct SimOptions {
+    std::optional<std::filesystem::path> dataDir; // kept when given; a fresh temporary one otherwise
+    uint32_t seed = 1;
+    std::optional<std::string> startScene; // defaults to the game's start scene
+    bool debugPanel = false;
+};
+
+// Exit codes of the runner.
+constexpr int kSimOk = 0;
+constexpr int kSimFailed = 1;
+constexpr int kSimMalformed = 2;
+
+class SimRunner {
+public:
+    SimRunner(SimOptions options, std::ostream& out, std::ostream& err);
+    ~SimRunner();
+    SimRunner(const SimRunner&) = delete;
+    SimRunner& operator=(const SimRunner&) = delete;
+
+    // Runs a parsed script; returns one of the exit codes above.
+    int Run(const SimScript& script, const std::string& fileName);
+
+    // Building blocks shared with other tools (monkey runs, level solver confirmation).
+    void Boot();
+    void Shutdown();
+    void RunFrames(int64_t frames);
+    nlohmann::json Snapshot(bool withObjects);
+    double Fps() const { return fps_; }
+
+    // Pointer input in screen pixels; each call runs one frame so the event takes effect.
+    void PointerEvent(const std::string& kind, float x, float y);
+    bool Tap(float worldX, float worldY, std::string& error);
+    bool Press(const std::string& target, std::string& error);
+    bool DragPiece(int piece, float worldX, float worldY, std::string& error);
+    bool Swipe(float worldX, float worldY, const std::string& dir, float hold, std::string& error);
+
+private:
+    bool Execute(const SimCommand& c, const std::string& fileName);
+    bool CheckCondition(const std::vector<std::string>& cond, std::string& actual);
+    void ApplyPreBoot();
+    bool WorldToScreen(float x, float y, float& sx, float& sy, std::string& error);
+
+    SimOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::filesystem::path dataDir_;
+    bool ownsDataDir_ = false;
+    double fps_ = 60;
+    bool booted_ = false;
+    bool japanese_ = false;
+    bool online_ = true;
+    int64_t clockBase_ = 1767258000; // 2026-01-01 09:00:00, read as local time
+    int64_t clockOffset_ = 0;
+    double gameSeconds_ = 0;
+    std::vector<std::pair<std::string, nlohmann::json>> preStore_;
+};
+
+// Looks a dot path up in a snapshot ("store.CoinCount", "analytics.0.name", "analytics.length").
+const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& path,
+                                 nlohmann::json& scratch);
+// Parses an expectation's value: a JSON literal when it reads as one, else a plain string.
+nlohmann::json ParseValue(const std::string& text);
+// Compares with one of == != < <= > >= contains.
+bool Compare(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected);
+
+int RunSimCommand(int argc, char** argv);
+
+} // namespace firelane

@@ -1,0 +1,244 @@
+// Scenario script parsing and validation.
+#include "tools/cli/SimScript.h"
+
+#include <charconv>
+#include <set>
+
+namespace firelane {
+
+namespace {
+
+bool IsNumber(const std::string& s) {
+    if (s.empty()) {
+        return false;
+    }
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+bool IsInteger(const std::string& s) {
+    if (s.empty()) {
+        return false;
+    }
+    long long v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+struct Rule {
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;
+    bool preBoot;
+};
+
+constexpr Rule kRules[] = {
+    {"store-int", 2, 2, true}, {"store-str", 2, 2, true},   {"lang", 1, 1, true},
+    {"seed", 1, 1, true},      {"clock", 1, 1, true},       {"online", 1, 1, true},
+    {"fps", 1, 1, true},       {"scene", 1, 1, true},       {"boot", 0, 0, false},
+    {"restart", 0, 0, false},  {"frames", 1, 1, false},     {"seconds", 1, 1, false},
+    {"until", 2, 6, false},    {"pointer", 3, 3, false},    {"tap", 2, 2, false},
+    {"press", 1, 1, false},    {"drag-piece", 3, 3, false}, {"swipe", 3, 4, false},
+    {"pause", 0, 0, false},    {"resume", 0, 0, false},     {"advance-clock", 1, 1, false},
+    {"dump", 0, 1, false},     {"expect", 3, 3, false},
+};
+
+const Rule* FindRule(std::string_view name) {
+    for (const Rule& r : kRules) {
+        if (name == r.name) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+// Checks the kinds of a command's arguments; returns an empty string when they are fine.
+std::string CheckArgs(const SimCommand& c) {
+    const auto& a = c.args;
+    auto need = [&](size_t i, bool ok, const char* what) -> std::string {
+        return ok ? ""
+                  : "argument " + std::to_string(i + 1) + " of " + c.name + " must be " + what + ", got \"" +
+                        a[i] + "\"";
+    };
+    std::string e;
+    if (c.name == "store-int") {
+        e = need(1, IsInteger(a[1]), "an integer");
+    } else if (c.name == "lang") {
+        e = need(0, a[0] == "ja" || a[0] == "en", "ja or en");
+    } else if (c.name == "seed" || c.name == "clock") {
+        e = need(0, IsInteger(a[0]), "an integer");
+    } else if (c.name == "online") {
+        e = need(0, a[0] == "yes" || a[0] == "no", "yes or no");
+    } else if (c.name == "fps") {
+        e = need(0, IsNumber(a[0]) && std::stod(a[0]) >= 1 && std::stod(a[0]) <= 1000,
+                 "a rate from 1 to 1000");
+    } else if (c.name == "frames") {
+        e = need(0, IsInteger(a[0]) && std::stoll(a[0]) >= 0 && std::stoll(a[0]) <= 10000000,
+                 "a frame count");
+    } else if (c.name == "seconds" || c.name == "advance-clock") {
+        e = need(0, IsNumber(a[0]) && std::stod(a[0]) >= 0 && std::stod(a[0]) <= 1e7, "a number of seconds");
+    } else if (c.name == "pointer") {
+        if (a[0] != "down" && a[0] != "move" && a[0] != "up") {
+            e = need(0, false, "down, move or up");
+        } else if (!IsNumber(a[1]) || !IsNumber(a[2])) {
+            e = "pointer needs numeric X and Y";
+        }
+    } else if (c.name == "tap") {
+        if (!IsNumber(a[0]) || !IsNumber(a[1])) {
+            e = "tap needs numeric X and Y";
+        }
+    } else if (c.name == "drag-piece") {
+        if (!IsInteger(a[0]) || !IsNumber(a[1]) || !IsNumber(a[2])) {
+            e = "drag-piece needs a piece number and numeric X and Y";
+        }
+    } else if (c.name == "swipe") {
+        if (!IsNumber(a[0]) || !IsNumber(a[1])) {
+            e = "swipe needs numeric X and Y";
+        } else if (a[2] != "UP" && a[2] != "DOWN" && a[2] != "LEFT" && a[2] != "RIGHT") {
+            e = need(2, false, "UP, DOWN, LEFT or RIGHT");
+        } else if (a.size() == 4 && !(IsNumber(a[3]) && std::stod(a[3]) >= 0 && std::stod(a[3]) <= 60)) {
+            e = need(3, false, "a hold time in seconds");
+        }
+    } else if (c.name == "dump") {
+        if (a.size() == 1 && a[0] != "objects") {
+            e = "dump takes nothing or \"objects\"";
+        }
+    } else if (c.name == "expect") {
+        if (!IsComparisonOperator(a[1])) {
+            e = "unknown operator \"" + a[1] + "\"";
+        }
+    } else if (c.name == "until") {
+        // until mode|scene|playermode NAME [within S] | until expr PATH OP VALUE [within S]
+        size_t condArgs = 0;
+        if (a[0] == "mode" || a[0] == "scene" || a[0] == "playermode") {
+            condArgs = 2;
+        } else if (a[0] == "expr") {
+            condArgs = 4;
+            if (a.size() < 4 || !IsComparisonOperator(a[2])) {
+                return "until expr needs PATH OP VALUE";
+            }
+        } else {
+            return "unknown until condition \"" + a[0] + "\"";
+        }
+        if (a.size() == condArgs) {
+            return "";
+        }
+        if (a.size() != condArgs + 2 || a[condArgs] != "within" || !IsNumber(a[condArgs + 1]) ||
+            std::stod(a[condArgs + 1]) < 0 || std::stod(a[condArgs + 1]) > 1e6) {
+            return "until takes an optional \"within SECONDS\" after its condition";
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+bool IsComparisonOperator(std::string_view op) {
+    static const std::set<std::string_view> ops = {"==", "!=", "<", "<=", ">", ">=", "contains"};
+    return ops.count(op) != 0;
+}
+
+std::optional<std::vector<std::string>> SplitWords(std::string_view line, std::string& error) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        if (i >= line.size() || line[i] == '#') {
+            break;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char ch = line[i++];
+                if (ch == '"') {
+                    closed = true;
+                    break;
+                }
+                if (ch == '\\' && i < line.size()) {
+                    char esc = line[i++];
+                    word += esc == 'n' ? '\n' : esc;
+                } else {
+                    word += ch;
+                }
+            }
+            if (!closed) {
+                error = "unterminated quoted string";
+                return std::nullopt;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+                word += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::optional<SimScript> ParseSimScript(std::string_view text, SimParseError& error) {
+    SimScript script;
+    bool booted = false;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string_view line =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::string splitError;
+        auto words = SplitWords(line, splitError);
+        if (!words) {
+            error = {lineNo, splitError};
+            return std::nullopt;
+        }
+        if (words->empty()) {
+            continue;
+        }
+        SimCommand cmd{lineNo, (*words)[0], {words->begin() + 1, words->end()}};
+        const Rule* rule = FindRule(cmd.name);
+        if (rule == nullptr) {
+            error = {lineNo, "unknown command \"" + cmd.name + "\""};
+            return std::nullopt;
+        }
+        if (cmd.args.size() < rule->minArgs || cmd.args.size() > rule->maxArgs) {
+            error = {lineNo,
+                     cmd.name + " takes " + std::to_string(rule->minArgs) +
+                         (rule->minArgs == rule->maxArgs ? "" : " to " + std::to_string(rule->maxArgs)) +
+                         " arguments, got " + std::to_string(cmd.args.size())};
+            return std::nullopt;
+        }
+        if (rule->preBoot && booted) {
+            error = {lineNo, cmd.name + " must come before boot"};
+            return std::nullopt;
+        }
+        bool needsApp = !rule->preBoot && cmd.name != "boot";
+        if (needsApp && !booted) {
+            error = {lineNo, cmd.name + " needs a running app: put boot first"};
+            return std::nullopt;
+        }
+        if (std::string e = CheckArgs(cmd); !e.empty()) {
+            error = {lineNo, e};
+            return std::nullopt;
+        }
+        if (cmd.name == "boot") {
+            if (booted) {
+                error = {lineNo, "boot given twice (use restart)"};
+                return std::nullopt;
+            }
+            booted = true;
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+} // namespace firelane
