@@ -1,0 +1,40 @@
+// A corner of the road: turns the fire engine from one side into the other at the corner's centre.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Object.h"
+
+class PlayerScript;
+
+class RoadTurnScript : public engine::Behaviour {
+    ENGINE_COMPONENT(RoadTurnScript)
+public:
+    // The value is the heading, in degrees, of an engine entering through the corner's first side.
+    enum class E_ROAD_TURN_TYPE : int32_t {
+        UPPER_LEFT = 0,
+        LOWER_LEFT = 90,
+        LOWER_RIGHT = 180,
+        UPPER_RIGHT = 270,
+    };
+    enum class DIRECTION : int32_t {
+        UP = 0,
+        DOWN = 1,
+        LEFT = 2,
+        RIGHT = 3,
+    };
+
+    E_ROAD_TURN_TYPE RoadTurnType = E_ROAD_TURN_TYPE::UPPER_LEFT; // scene data
+    engine::Handle<PlayerScript> Player;
+    float CalculationAngle = 0.0f;
+    bool HitFlg = false;
+    engine::ObjectHandle PlyObj;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    // The direction a corner of `type` gives an engine whose heading differs from the type by `angle`.
+    static DIRECTION TurnDirection(E_ROAD_TURN_TYPE type, float angle);
+};

@@ -1,0 +1,90 @@
+// The fire engine: drives along one axis, turns toward its heading, crashes, sprays and fails the level.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class Rigidbody;
+class AudioSource;
+class AudioClip;
+} // namespace engine
+
+class StageControllerScript;
+
+class PlayerScript : public engine::Behaviour {
+    ENGINE_COMPONENT(PlayerScript)
+public:
+    enum class E_PLAYER_MOVE_DIRECTION : int32_t {
+        MOVE_UP = 0,
+        MOVE_DOWN = 1,
+        MOVE_LEFT = 2,
+        MOVE_RIGHT = 3,
+    };
+    enum class E_PLAYER_MODE : int32_t {
+        NO_START = 0,
+        SATRT = 1,
+    };
+
+    static constexpr float PLAYER_ROTA_SPEED = 2.0f;
+    static constexpr float D_UP = 0.0f;
+    static constexpr float D_DOWN = 180.0f;
+    static constexpr float D_LEFT = 90.0f;
+    static constexpr float D_RIGHT = 270.0f;
+
+    engine::Handle<engine::Rigidbody> Rg;
+    float MoveSpeed = 100.0f;   // template data; only the turn rate uses it
+    engine::ObjectHandle Water; // template data: inactive water jet, copied for each spray
+    engine::ObjectHandle TempWater;
+    float PLAYER_SPEED = 4.0f;
+    engine::TemplateRef Effect; // template data: explosion
+    engine::ObjectHandle TempEffect;
+    engine::TemplateRef EffectSmoke; // template data: smoke after a crash
+    engine::ObjectHandle TempEffectSmoke;
+    engine::Handle<engine::AudioSource> PlayerSound;
+    std::shared_ptr<engine::AudioClip> Explosion; // template data
+    std::shared_ptr<engine::AudioClip> Siren;     // template data
+    engine::Handle<StageControllerScript> StageController;
+    bool IsMove = true;
+
+    // Shared by every engine; read by tiles, corners, piece buttons and houses.
+    static E_PLAYER_MODE PlayerMode;
+
+    int MoveDirection() const { return _movedirection; }
+    void SetMoveDirection(int direction) { _movedirection = direction; }
+    // One-shot: returns the flag and clears it.
+    bool InitFlg();
+    void SetInitFlg(bool flag) { _initFlg = flag; }
+    static bool PlayerTransitCountLimitFlg() { return _playerTransitCountLimitFlg; }
+    static void SetPlayerTransitCountLimitFlg(bool flag) { _playerTransitCountLimitFlg = flag; }
+
+    // Aims a fresh water jet at a house: `angle` degrees about Z.
+    void WaterRotation(float angle);
+    // Stands still for `time` seconds, then drives on.
+    void StopPlayer(float time);
+
+    // "Failed" has gone to analytics from this engine (sent once per stage instance).
+    bool FailedEventSent() const { return failedEventSent_; }
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    void StartSiren();
+    void StopSiren();
+    void Move();
+    void PlayerRotation();
+    void PlayerStart();
+    void PlayerGameFailed();
+    void SendFailedEvent();
+    static float HeadingOf(int direction);
+
+    int _movedirection = static_cast<int>(E_PLAYER_MOVE_DIRECTION::MOVE_UP);
+    bool _initFlg = false;
+    bool failedEventSent_ = false;
+    static bool _playerTransitCountLimitFlg;
+};
