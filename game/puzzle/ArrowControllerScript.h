@@ -7,9 +7,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
 
 namespace engine {
-class Material;
 class Sprite;
 } // namespace engine
 

@@ -8,10 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-
-namespace engine {
-class Material;
-} // namespace engine
+#include "engine/render/Material.h"
 
 class PieceControllerScript;
 class PlayerScript;

@@ -8,12 +8,12 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 class AudioClip;
 class AudioSource;
 class Collider;
-class Material;
 class MeshRenderer;
 } // namespace engine
 

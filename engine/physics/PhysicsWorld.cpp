@@ -1,0 +1,434 @@
+// Bodies, fixtures, stepping, trigger delivery and ray casts on top of Box2D.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint16 kCategory3D = 0x0001;
+constexpr uint16 kCategory2D = 0x0002;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Box2D needs a polygon with some area; a zero-sized box becomes this thin.
+constexpr float kMinHalfExtent = 1e-4f;
+
+bool IsLive(const GameObject& object) {
+    return !object.IsDestroyed() && object.ActiveInHierarchy();
+}
+
+bool HasPhysics(const GameObject& object) {
+    for (auto& c : object.Components()) {
+        if (dynamic_cast<const PhysicsComponent*>(c.get()) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ColliderEnabled(const Component& c, bool is2D) {
+    return is2D ? static_cast<const Collider2D&>(c).Enabled() : static_cast<const Collider&>(c).Enabled();
+}
+
+bool ColliderIsTrigger(const Component& c, bool is2D) {
+    return is2D ? static_cast<const Collider2D&>(c).IsTrigger() : static_cast<const Collider&>(c).IsTrigger();
+}
+
+Vec2 PlanarScale(const Transform& t) {
+    Vec3 s = t.LossyScale();
+    return {s.x, s.y};
+}
+
+// Ray parameter where the ray enters the box [lo, hi], in the box's own space; none when it misses
+// or starts inside.
+bool IntersectSlabs(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float& enter) {
+    const float origin[3] = {o.x, o.y, o.z};
+    const float dir[3] = {d.x, d.y, d.z};
+    const float low[3] = {lo.x, lo.y, lo.z};
+    const float high[3] = {hi.x, hi.y, hi.z};
+    float tMin = -std::numeric_limits<float>::infinity();
+    float tMax = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (dir[i] == 0.0f) {
+            if (origin[i] < low[i] || origin[i] > high[i]) {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (low[i] - origin[i]) / dir[i];
+        float t2 = (high[i] - origin[i]) / dir[i];
+        tMin = std::max(tMin, std::min(t1, t2));
+        tMax = std::min(tMax, std::max(t1, t2));
+        if (tMin > tMax) {
+            return false;
+        }
+    }
+    if (tMin < 0.0f) {
+        return false;
+    }
+    enter = tMin;
+    return true;
+}
+
+// Distance along the unit direction `dir` at which the ray enters the oriented box.
+bool IntersectBox(const BoxCollider& box, Vec3 origin, Vec3 dir, float& distance) {
+    const Transform& t = box.transform();
+    Vec3 s = t.LossyScale();
+    if (s.x == 0 || s.y == 0 || s.z == 0) {
+        return false; // a flattened box has no inside to enter
+    }
+    // The local-to-world map is affine, so the ray parameter is the same in both spaces.
+    Mat4 inv = t.LocalToWorld().Inverse();
+    Mat4::Vec4 o = inv.Transform({origin.x, origin.y, origin.z, 1});
+    Mat4::Vec4 d = inv.Transform({dir.x, dir.y, dir.z, 0});
+    Vec3 c = box.Center();
+    Vec3 half{std::fabs(box.Size().x) * 0.5f, std::fabs(box.Size().y) * 0.5f, std::fabs(box.Size().z) * 0.5f};
+    return IntersectSlabs({o.x, o.y, o.z}, {d.x, d.y, d.z}, c - half, c + half, distance);
+}
+
+} // namespace
+
+bool PhysicsWorld::Pair::operator<(const Pair& o) const {
+    if (objectA != o.objectA) {
+        return objectA < o.objectA;
+    }
+    if (serialA != o.serialA) {
+        return serialA < o.serialA;
+    }
+    if (objectB != o.objectB) {
+        return objectB < o.objectB;
+    }
+    return serialB < o.serialB;
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), b2world_(std::make_unique<b2World>(b2Vec2(0, 0))) {
+    // A sleeping body skips contact updates, so a still body moved by its transform would miss triggers.
+    b2world_->SetAllowSleeping(false);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(PhysicsComponent& component) {
+    GameObject& object = component.gameObject();
+    assert(&object.world() == &world_);
+    BodyRecord& record = bodies_[object.Id()];
+    record.object = &object;
+    record.dirty = true;
+    component.serial_ = nextSerial_++;
+}
+
+void PhysicsWorld::Unregister(PhysicsComponent& component) {
+    MarkChanged(component);
+}
+
+void PhysicsWorld::MarkChanged(PhysicsComponent& component) {
+    if (auto it = bodies_.find(component.gameObject().Id()); it != bodies_.end()) {
+        it->second.dirty = true;
+    }
+}
+
+void PhysicsWorld::OnObjectRemoved(GameObject& object) {
+    auto it = bodies_.find(object.Id());
+    if (it == bodies_.end()) {
+        return;
+    }
+    if (it->second.body != nullptr) {
+        b2world_->DestroyBody(it->second.body);
+    }
+    bodies_.erase(it);
+    uint64_t id = object.Id();
+    std::erase_if(overlapping_, [id](const Pair& p) { return p.objectA == id || p.objectB == id; });
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::FixedStep(float dt) {
+    SyncBodies();
+    DriveBodies();
+    b2world_->Step(dt, kVelocityIterations, kPositionIterations);
+    // Box2D updates contacts at the start of a step, before moving the bodies, so after Step they
+    // describe the old positions. A zero-length step updates them for the new ones without moving
+    // anything: triggers then fire on the step that makes the overlap, as the transforms show it.
+    b2world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+    ReadBackPositions();
+    DeliverTriggers();
+}
+
+void PhysicsWorld::SyncBodies() {
+    for (auto it = bodies_.begin(); it != bodies_.end();) {
+        BodyRecord& record = it->second;
+        if (record.dirty && !Rebuild(record)) {
+            it = bodies_.erase(it);
+            continue;
+        }
+        bool live = IsLive(*record.object);
+        if (record.body->IsEnabled() != live) {
+            record.body->SetEnabled(live);
+        }
+        if (live && record.object->transform().Version() != record.syncedVersion) {
+            PushTransform(record);
+        }
+        ++it;
+    }
+}
+
+bool PhysicsWorld::Rebuild(BodyRecord& record) {
+    if (record.body != nullptr) {
+        b2world_->DestroyBody(record.body);
+        record.body = nullptr;
+        record.tags.clear();
+    }
+    GameObject& object = *record.object;
+    if (!HasPhysics(object)) {
+        return false;
+    }
+    const Transform& t = object.transform();
+    Vec3 p = t.Position();
+    b2BodyDef def;
+    // A kinematic Rigidbody stays a dynamic body: Box2D's kinematic bodies never touch static sensors.
+    def.type = object.GetComponent<Rigidbody>() != nullptr ? b2_dynamicBody : b2_staticBody;
+    def.position.Set(p.x, p.y);
+    def.angle = t.EulerAngles().z * kDeg2Rad;
+    def.fixedRotation = true;
+    def.enabled = IsLive(object);
+    record.body = b2world_->CreateBody(&def);
+    record.syncedVersion = t.Version();
+    BuildFixtures(record);
+    record.dirty = false;
+    return true;
+}
+
+void PhysicsWorld::BuildFixtures(BodyRecord& record) {
+    while (b2Fixture* f = record.body->GetFixtureList()) {
+        record.body->DestroyFixture(f);
+    }
+    record.tags.clear();
+    GameObject& object = *record.object;
+    Vec2 scale = PlanarScale(object.transform());
+    record.builtScale = scale;
+    auto add = [&](const std::shared_ptr<Component>& collider, uint64_t serial, Vec2 center, Vec2 size,
+                   bool is2D) {
+        float hx = std::max(std::fabs(size.x * scale.x) * 0.5f, kMinHalfExtent);
+        float hy = std::max(std::fabs(size.y * scale.y) * 0.5f, kMinHalfExtent);
+        b2PolygonShape shape;
+        shape.SetAsBox(hx, hy, b2Vec2(center.x * scale.x, center.y * scale.y), 0.0f);
+        // Box2D pads polygons with a skin of 0.01 that would make boxes meet before they touch.
+        shape.m_radius = 0.0f;
+        auto tag = std::make_unique<FixtureTag>(FixtureTag{collider, object.Id(), serial, is2D});
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.isSensor = true;
+        def.density = 0.0f;
+        def.filter.categoryBits = is2D ? kCategory2D : kCategory3D;
+        def.filter.maskBits = is2D ? kCategory2D : kCategory3D;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(tag.get());
+        record.body->CreateFixture(&def);
+        record.tags.push_back(std::move(tag));
+    };
+    for (const auto& c : object.Components()) {
+        if (auto* box = dynamic_cast<const BoxCollider*>(c.get())) {
+            if (box->Enabled()) {
+                add(c, box->serial_, {box->Center().x, box->Center().y}, {box->Size().x, box->Size().y},
+                    false);
+            }
+        } else if (auto* box2 = dynamic_cast<const BoxCollider2D*>(c.get())) {
+            if (box2->Enabled()) {
+                add(c, box2->serial_, box2->Offset(), box2->Size(), true);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::PushTransform(BodyRecord& record) {
+    const Transform& t = record.object->transform();
+    if (!(PlanarScale(t) == record.builtScale)) {
+        BuildFixtures(record);
+    }
+    Vec3 p = t.Position();
+    record.body->SetTransform(b2Vec2(p.x, p.y), t.EulerAngles().z * kDeg2Rad);
+    record.syncedVersion = t.Version();
+}
+
+void PhysicsWorld::DriveBodies() {
+    for (auto& [id, record] : bodies_) {
+        if (record.body->GetType() != b2_dynamicBody || !record.body->IsEnabled()) {
+            continue;
+        }
+        const Rigidbody* rb = record.object->GetComponent<Rigidbody>();
+        if (rb == nullptr) {
+            continue; // removed since the last rebuild; the next step makes the body static
+        }
+        Vec3 v = rb->IsKinematic() ? Vec3{} : rb->Velocity();
+        record.body->SetLinearVelocity(b2Vec2(v.x, v.y));
+        record.body->SetAngularVelocity(0.0f);
+        record.body->SetBullet(rb->CollisionDetection() != CollisionDetectionMode::Discrete);
+    }
+}
+
+void PhysicsWorld::ReadBackPositions() {
+    for (auto& [id, record] : bodies_) {
+        if (record.body->GetType() != b2_dynamicBody || !record.body->IsEnabled()) {
+            continue;
+        }
+        const Rigidbody* rb = record.object->GetComponent<Rigidbody>();
+        if (rb == nullptr || rb->IsKinematic()) {
+            continue;
+        }
+        Transform& t = record.object->transform();
+        b2Vec2 p = record.body->GetPosition();
+        Vec3 current = t.Position();
+        if (current.x != p.x || current.y != p.y) {
+            t.SetPosition({p.x, p.y, current.z});
+        }
+        record.syncedVersion = t.Version();
+    }
+}
+
+// ---------------------------------------------------------------- triggers
+
+std::vector<PhysicsWorld::Pair> PhysicsWorld::CollectPairs() const {
+    std::vector<Pair> pairs;
+    for (b2Contact* c = b2world_->GetContactList(); c != nullptr; c = c->GetNext()) {
+        if (!c->IsTouching()) {
+            continue;
+        }
+        const auto* ta = reinterpret_cast<const FixtureTag*>(c->GetFixtureA()->GetUserData().pointer);
+        const auto* tb = reinterpret_cast<const FixtureTag*>(c->GetFixtureB()->GetUserData().pointer);
+        auto a = ta->collider.lock();
+        auto b = tb->collider.lock();
+        if (!a || !b || !IsLive(a->gameObject()) || !IsLive(b->gameObject())) {
+            continue;
+        }
+        bool is2D = ta->is2D;
+        if (!ColliderEnabled(*a, is2D) || !ColliderEnabled(*b, is2D)) {
+            continue;
+        }
+        if (!ColliderIsTrigger(*a, is2D) && !ColliderIsTrigger(*b, is2D)) {
+            continue; // two solid colliders: no callbacks
+        }
+        Pair p{ta->objectId, ta->serial, tb->objectId, tb->serial, ta->collider, tb->collider, is2D};
+        if (std::tie(p.objectB, p.serialB) < std::tie(p.objectA, p.serialA)) {
+            std::swap(p.objectA, p.objectB);
+            std::swap(p.serialA, p.serialB);
+            std::swap(p.a, p.b);
+        }
+        pairs.push_back(std::move(p));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+void PhysicsWorld::DeliverTriggers() {
+    std::vector<Pair> current = CollectPairs();
+    std::vector<Pair> previous = std::move(overlapping_);
+    // Kept before delivery, so that objects removed by a callback are dropped from it.
+    overlapping_ = current;
+
+    size_t i = 0;
+    size_t j = 0;
+    while (i < previous.size() || j < current.size()) {
+        if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+            Deliver(Contact::Exit, previous[i++]);
+        } else if (i == previous.size() || current[j] < previous[i]) {
+            Deliver(Contact::Enter, current[j++]);
+        } else {
+            Deliver(Contact::Stay, current[j]);
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void PhysicsWorld::Deliver(Contact contact, const Pair& pair) {
+    auto a = pair.a.lock();
+    auto b = pair.b.lock();
+    if (!a || !b) {
+        return;
+    }
+    // Keep both objects alive through the callbacks: one may DestroyImmediate the other.
+    auto objectA = a->gameObject().shared_from_this();
+    auto objectB = b->gameObject().shared_from_this();
+    DeliverTo(contact, *a, *b, pair.is2D);
+    DeliverTo(contact, *b, *a, pair.is2D);
+}
+
+void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& other, bool is2D) {
+    if (is2D && contact != Contact::Enter) {
+        return; // behaviours have no 2D stay or exit hooks
+    }
+    GameObject& receiver = target.gameObject();
+    GameObject& sender = other.gameObject();
+    auto mayReceive = [&] {
+        return IsLive(receiver) && !sender.IsDestroyed() && (contact == Contact::Exit || IsLive(sender));
+    };
+    // A copy: callbacks may add or remove components.
+    std::vector<std::shared_ptr<Component>> components = receiver.Components();
+    for (auto& c : components) {
+        auto* behaviour = dynamic_cast<Behaviour*>(c.get());
+        if (behaviour == nullptr) {
+            continue;
+        }
+        // Checked before every call: an earlier callback may have destroyed or hidden either object.
+        if (!mayReceive()) {
+            return;
+        }
+        if (is2D) {
+            behaviour->OnTriggerEnter2D(static_cast<Collider2D&>(other));
+        } else if (contact == Contact::Enter) {
+            behaviour->OnTriggerEnter(static_cast<Collider&>(other));
+        } else if (contact == Contact::Stay) {
+            behaviour->OnTriggerStay(static_cast<Collider&>(other));
+        } else {
+            behaviour->OnTriggerExit(static_cast<Collider&>(other));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- ray casts
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask) const {
+    std::vector<RaycastHit> hits;
+    Vec3 dir = ray.direction.Normalized();
+    if (dir == Vec3{}) {
+        return hits;
+    }
+    for (const auto& [id, record] : bodies_) {
+        const GameObject& object = *record.object;
+        int layer = object.GetLayer();
+        if (!IsLive(object) || layer < 0 || layer > 31 || (layerMask & (1 << layer)) == 0) {
+            continue;
+        }
+        for (BoxCollider* box : object.GetComponents<BoxCollider>()) {
+            float distance = 0;
+            if (box->Enabled() && IntersectBox(*box, ray.origin, dir, distance) && distance <= maxDistance) {
+                hits.push_back({box, ray.origin + dir * distance, distance});
+            }
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const {
+    std::vector<RaycastHit> hits = RaycastAll(ray, maxDistance, layerMask);
+    if (hits.empty()) {
+        return false;
+    }
+    hit = hits.front();
+    return true;
+}
+
+} // namespace engine

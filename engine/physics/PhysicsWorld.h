@@ -1,0 +1,99 @@
+// The physics subsystem: one Box2D body per object with physics components, stepped with the frame loop.
+//
+// Contract. Owns the b2World (gravity zero, one unit = one metre) and every body in it; components
+// register in OnAttached and unregister in OnDetached. Get it with world.Subsystem_<PhysicsWorld>().
+// Each FixedStep(dt), after every behaviour's FixedUpdate:
+//   1. bodies follow their objects: created or rebuilt where components or shapes changed, enabled
+//      or disabled with their object's active state (destroyed objects count as inactive), moved to
+//      transforms written since the last step (angle from Euler Z);
+//   2. dynamic bodies take their Rigidbody's velocity (zero when kinematic);
+//   3. the b2World steps by dt;
+//   4. positions of dynamic, non-kinematic bodies are written back into their transforms (X and Y
+//      only; rotations are never written back, Euler angles stay as the behaviours set them);
+//   5. trigger callbacks for the pairs of colliders overlapping after the step, delivered outside
+//      Box2D (callbacks may create or destroy objects, or change bodies) in a fixed order: by pair,
+//      pairs sorted by object id then collider registration order.
+// Every fixture is a sensor: a pair reports when at least one of its colliders is a trigger; two
+// solid colliders pass through each other without callbacks or response.
+// Ray casts may be called at any time outside b2World callbacks (there are none open to users).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Ray.h"
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class PhysicsComponent;
+
+class PhysicsWorld : public Subsystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+    void OnObjectRemoved(GameObject& object) override;
+
+    // Every enabled BoxCollider of an active object on a layer in `layerMask`, tested as an oriented
+    // box; a box that contains the ray's origin is not hit. RaycastAll returns nearest first.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const;
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask) const;
+
+    // Called by PhysicsComponent.
+    void Register(PhysicsComponent& component);
+    void Unregister(PhysicsComponent& component);
+    void MarkChanged(PhysicsComponent& component);
+
+private:
+    // What a fixture stands for; Box2D keeps a pointer to it in the fixture's user data.
+    struct FixtureTag {
+        std::weak_ptr<Component> collider;
+        uint64_t objectId;
+        uint64_t serial;
+        bool is2D;
+    };
+    struct BodyRecord {
+        GameObject* object = nullptr; // valid until OnObjectRemoved, which drops the record
+        b2Body* body = nullptr;
+        bool dirty = true;
+        uint64_t syncedVersion = 0; // transform version the body last matched
+        Vec2 builtScale{1, 1};      // lossy scale the fixtures were built for
+        std::vector<std::unique_ptr<FixtureTag>> tags;
+    };
+    // Two overlapping colliders, the one with the smaller (object id, serial) first.
+    struct Pair {
+        uint64_t objectA, serialA, objectB, serialB;
+        std::weak_ptr<Component> a, b;
+        bool is2D;
+        bool operator<(const Pair& o) const;
+    };
+    enum class Contact { Enter, Stay, Exit };
+
+    void SyncBodies();
+    bool Rebuild(BodyRecord& record); // false when the object has no physics components left
+    void BuildFixtures(BodyRecord& record);
+    void PushTransform(BodyRecord& record);
+    void DriveBodies();
+    void ReadBackPositions();
+    std::vector<Pair> CollectPairs() const;
+    void DeliverTriggers();
+    void Deliver(Contact contact, const Pair& pair);
+    void DeliverTo(Contact contact, Component& target, Component& other, bool is2D);
+
+    World& world_;
+    std::unique_ptr<b2World> b2world_;
+    std::map<uint64_t, BodyRecord> bodies_; // by object id: steps and ray casts run in id order
+    std::vector<Pair> overlapping_;         // reported pairs of the last step, sorted
+    uint64_t nextSerial_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,36 @@
+// Resources by path: maps a resource path ("Framework/CSV/Language") to a file under the resource root.
+//
+// Contract. The root is process-wide (default: the source tree's content/resources), main thread only.
+// A resource path is relative, uses '/' and never leaves the root: Resolve refuses, with an error log
+// line naming the path and the reason and without opening anything, any path that is empty,
+// absolute, contains "..", a backslash or a NUL, or whose target (symlinks followed) lies outside the
+// canonical root. A missing resource is not an error for Resolve (callers probe); LoadText logs it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Resources {
+public:
+    // Text assets larger than this are refused: a runaway file must not be read into memory.
+    static constexpr std::uintmax_t kMaxTextBytes = 16u * 1024u * 1024u;
+
+    static std::filesystem::path DefaultRoot();
+    static const std::filesystem::path& Root();
+    static void SetRoot(std::filesystem::path root);
+
+    // The first existing regular file "<root>/<resourcePath><ext>", trying the extensions in order
+    // (an empty extension tries the path as it is).
+    static std::optional<std::filesystem::path> Resolve(std::string_view resourcePath,
+                                                        std::initializer_list<std::string_view> extensions);
+    // A text asset (.csv, .txt or .json), with a leading UTF-8 byte order mark removed.
+    static std::optional<std::string> LoadText(std::string_view resourcePath);
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+// UI button: shows a pressed look while held and runs its click listeners when released over itself.
+//
+// Contract. A button that is not interactable takes no press and calls nothing. Listeners carry a
+// binding name like event-trigger entries and run in the order added. The button's look is its own
+// Image (the drawer darkens it while IsPressed()).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Button : public Behaviour,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+    ENGINE_COMPONENT(Button)
+public:
+    bool interactable = true;
+
+    void AddListener(std::string binding, std::function<void()> call);
+    void RemoveAllListeners() { listeners_.clear(); }
+    bool HasBinding(std::string_view binding) const;
+    bool IsPressed() const { return pressed_; }
+    // Runs the listeners as a click would.
+    void Click();
+
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void OnPointerClick(const PointerEventData& e) override;
+    void OnDisable() override { pressed_ = false; }
+
+private:
+    struct Listener {
+        std::string binding;
+        std::function<void()> call;
+    };
+    std::vector<Listener> listeners_;
+    bool pressed_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,286 @@
+// UI event dispatch, UI ray casts and keyboard focus.
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// The object itself or its nearest ancestor with an active, enabled behaviour implementing H.
+template <class H> GameObject* HandlerOf(GameObject* from) {
+    for (Transform* t = from != nullptr ? &from->transform() : nullptr; t != nullptr; t = t->Parent()) {
+        GameObject& go = t->gameObject();
+        for (const auto& c : go.Components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (b != nullptr && b->IsActiveAndEnabled() && dynamic_cast<H*>(c.get()) != nullptr) {
+                return &go;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Calls `fn` on every active, enabled handler of kind H on the object.
+template <class H, class Fn> void Send(GameObject* target, Fn&& fn) {
+    if (target == nullptr || target->IsDestroyed()) {
+        return;
+    }
+    std::vector<std::weak_ptr<Component>> handlers;
+    for (const auto& c : target->Components()) {
+        if (dynamic_cast<H*>(c.get()) != nullptr) {
+            handlers.push_back(c);
+        }
+    }
+    for (auto& weak : handlers) {
+        auto c = weak.lock();
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (c && b != nullptr && b->IsActiveAndEnabled() && !target->IsDestroyed()) {
+            fn(*dynamic_cast<H*>(c.get()));
+        }
+    }
+}
+
+bool IsInTree(const GameObject* node, const GameObject& root) {
+    for (const Transform* t = node != nullptr ? &node->transform() : nullptr; t != nullptr; t = t->Parent()) {
+        if (&t->gameObject() == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CollectDrawn(const GameObject& node, std::vector<GameObject*>& out) {
+    if (!node.ActiveInHierarchy() || node.IsDestroyed()) {
+        return;
+    }
+    for (const auto& c : node.Components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->raycastTarget && g->IsDrawn()) {
+            out.push_back(const_cast<GameObject*>(&node));
+            break;
+        }
+    }
+    for (Transform* child : node.transform().Children()) {
+        CollectDrawn(child->gameObject(), out);
+    }
+}
+
+} // namespace
+
+std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
+    std::vector<Canvas*> canvases;
+    for (GameObject* o : world_.AllObjects()) {
+        if (o->transform().Parent() == nullptr && !o->IsDestroyed() && o->ActiveInHierarchy()) {
+            if (auto* c = o->GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
+                canvases.push_back(c);
+            }
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
+    std::vector<RaycastResult> hits;
+    for (Canvas* canvas : CanvasesInDrawOrder()) {
+        std::vector<GameObject*> drawn;
+        CollectDrawn(canvas->gameObject(), drawn);
+        for (GameObject* o : drawn) {
+            auto* rect = o->GetComponent<RectTransform>();
+            if (rect != nullptr && rect->ContainsScreenPoint(screen)) {
+                hits.push_back({o});
+            }
+        }
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+GameObject* EventSystem::TopmostAt(Vec2 screen) const {
+    auto hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+bool EventSystem::IsShown(const GameObject& object) const {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
+        return false;
+    }
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr || Canvas::Of(object) == nullptr) {
+        return false;
+    }
+    Vec2 centre = rect->ScreenCenter();
+    const Screen& s = world_.screen();
+    if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(s.width) ||
+        centre.y > static_cast<float>(s.height)) {
+        return false;
+    }
+    GameObject* top = TopmostAt(centre);
+    return top != nullptr && IsInTree(top, object);
+}
+
+GameObject* EventSystem::FindShownByNameOrBinding(std::string_view name) const {
+    GameObject* fallback = nullptr;
+    for (GameObject* o : world_.AllObjects()) {
+        if (o->IsDestroyed() || !o->ActiveInHierarchy()) {
+            continue;
+        }
+        bool match = o->Name() == name;
+        if (!match) {
+            if (auto* t = o->GetComponent<EventTrigger>(); t != nullptr && t->HasBinding(name)) {
+                match = true;
+            } else if (auto* b = o->GetComponent<Button>(); b != nullptr && b->HasBinding(name)) {
+                match = true;
+            }
+        }
+        if (match) {
+            if (IsShown(*o)) {
+                return o;
+            }
+            fallback = fallback == nullptr ? o : fallback;
+        }
+    }
+    (void)fallback;
+    return nullptr;
+}
+
+void EventSystem::SetFocus(InputField* field) {
+    focused_ = Handle<InputField>(field);
+}
+
+void EventSystem::TypeText(std::string_view utf8) {
+    if (InputField* f = focused_.Get(); f != nullptr && f->IsActiveAndEnabled()) {
+        f->Type(utf8);
+    }
+}
+
+void EventSystem::Backspace() {
+    if (InputField* f = focused_.Get(); f != nullptr && f->IsActiveAndEnabled()) {
+        f->Backspace();
+    }
+}
+
+PointerEventData EventSystem::EventAt(Vec2 pos) const {
+    PointerEventData e;
+    e.position = pos;
+    e.pressPosition = pressPosition_;
+    e.delta = pos - lastPosition_;
+    e.dragging = dragging_;
+    e.pointerPress = pressTarget_;
+    e.pointerDrag = dragTarget_;
+    e.pointerEnter = ObjectHandle(TopmostAt(pos));
+    return e;
+}
+
+void EventSystem::Press(Vec2 pos) {
+    pressed_ = true;
+    dragging_ = false;
+    pressPosition_ = pos;
+    lastPosition_ = pos;
+    GameObject* hit = TopmostAt(pos);
+    GameObject* target = HandlerOf<IPointerDownHandler>(hit);
+    if (target == nullptr) {
+        target = HandlerOf<IPointerClickHandler>(hit);
+    }
+    if (target == nullptr) {
+        target = HandlerOf<IPointerUpHandler>(hit);
+    }
+    pressTarget_ = ObjectHandle(target);
+    dragTarget_ = ObjectHandle(HandlerOf<IDragHandler>(hit));
+    if (focused_ && (hit == nullptr || !IsInTree(hit, focused_->gameObject()))) {
+        focused_.Reset();
+    }
+    PointerEventData e = EventAt(pos);
+    Send<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+}
+
+void EventSystem::Move(Vec2 pos) {
+    if (!dragging_ && dragTarget_) {
+        Vec2 d = pos - pressPosition_;
+        if (std::sqrt(d.x * d.x + d.y * d.y) >= kDragThreshold) {
+            dragging_ = true;
+            PointerEventData e = EventAt(pos);
+            Send<IBeginDragHandler>(dragTarget_.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+            // A drag taken by another object than the pressed one ends that press: no click follows.
+            if (GameObject* press = pressTarget_.Get(); press != nullptr && press != dragTarget_.Get()) {
+                Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+                pressTarget_.Reset();
+            }
+        }
+    }
+    if (dragging_ && !(pos == lastPosition_)) {
+        PointerEventData e = EventAt(pos);
+        Send<IDragHandler>(dragTarget_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+    }
+    lastPosition_ = pos;
+}
+
+void EventSystem::Release(Vec2 pos) {
+    if (!pressed_) {
+        return;
+    }
+    Move(pos);
+    PointerEventData e = EventAt(pos);
+    GameObject* pressTarget = pressTarget_.Get();
+    Send<IPointerUpHandler>(pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    GameObject* over = TopmostAt(pos);
+    GameObject* clickOver = HandlerOf<IPointerClickHandler>(over);
+    if (pressTarget != nullptr && clickOver == pressTarget) {
+        Send<IPointerClickHandler>(pressTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
+    if (dragging_) {
+        GameObject* dropTarget = HandlerOf<IDropHandler>(TopmostAt(pos));
+        Send<IDropHandler>(dropTarget, [&](IDropHandler& h) { h.OnDrop(e); });
+        Send<IEndDragHandler>(dragTarget_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    }
+    pressed_ = false;
+    dragging_ = false;
+    pressTarget_.Reset();
+    dragTarget_.Reset();
+}
+
+void EventSystem::DispatchInput() {
+    for (Canvas* c : CanvasesInDrawOrder()) {
+        c->Fit();
+    }
+    const Input& in = world_.input();
+    Vec2 pos = in.PointerPosition();
+    if (in.GetMouseButtonDown()) {
+        Press(pos);
+    }
+    if (in.GetMouseButton() && pressed_) {
+        Move(pos);
+    }
+    if (in.GetMouseButtonUp()) {
+        Release(pos);
+    }
+}
+
+void EventSystem::OnSceneLoaded() {
+    pressed_ = false;
+    dragging_ = false;
+    pressTarget_.Reset();
+    dragTarget_.Reset();
+    focused_.Reset();
+}
+
+void EventSystem::OnObjectRemoved(GameObject& object) {
+    if (pressTarget_.Get() == &object) {
+        pressTarget_.Reset();
+    }
+    if (dragTarget_.Get() == &object) {
+        dragTarget_.Reset();
+        dragging_ = false;
+    }
+}
+
+} // namespace engine

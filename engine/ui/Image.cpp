@@ -1,0 +1,12 @@
+// UI images: the clamped fill amount.
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
+
+} // namespace engine

@@ -1,0 +1,487 @@
+// The ad controller: SDK set-up, the three ads, retries, error boxes and the reward hand-shake.
+#include "game/services/AdMobControllerScript.h"
+
+#include <atomic>
+#include <charconv>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/System.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Text.h"
+#include "game/state/GlobalDataScript.h"
+#include "game/state/LanguageScript.h"
+#include "game/ui/MsgboxScript.h"
+
+namespace Travane {
+
+namespace {
+
+constexpr float kRetryDelaySeconds = 1.0f;
+constexpr const char* kCanvasName = "Canvas";
+constexpr const char* kAdsFailedPanelName = "PnlAdsFailed";
+
+// "1", "0.5", "12.25": the shortest text that reads back as the same number.
+std::string DecimalText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+// What the SDK's handlers share with the main loop. Handlers may run on any thread: they write the
+// two flags and post the rest of their work, which Update runs on the main loop. The game state is
+// main-thread only, so a reward earned elsewhere is carried over by `rewardDue` until Update.
+struct AdMobControllerScript::Inbox {
+    using Step = std::function<void(AdMobControllerScript&)>;
+
+    std::atomic<bool> rewardShowFlg{false};
+    std::atomic<bool> rewardDue{false};
+    std::atomic<bool> grantsOnFailedShow{true};
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    std::mutex mutex;
+    std::vector<Step> steps;
+    bool closed = false;
+
+    void Post(Step step) {
+        std::lock_guard lock(mutex);
+        if (!closed) {
+            steps.push_back(std::move(step));
+        }
+    }
+    std::vector<Step> TakeSteps() {
+        std::lock_guard lock(mutex);
+        return std::exchange(steps, {});
+    }
+    void Close() {
+        std::lock_guard lock(mutex);
+        closed = true;
+        steps.clear();
+    }
+
+    void GrantReward() {
+        if (std::this_thread::get_id() == mainThread) {
+            GlobalDataScript::SetRewardFlg(true);
+        } else {
+            rewardDue = true;
+        }
+    }
+    void TransferReward() {
+        if (rewardDue.exchange(false)) {
+            GlobalDataScript::SetRewardFlg(true);
+        }
+    }
+};
+
+AdMobControllerScript::AdMobControllerScript() : _inbox(std::make_shared<Inbox>()) {}
+
+// A copy is a fresh controller with the same settings: ads, box and SDK state stay with the original.
+AdMobControllerScript::AdMobControllerScript(const AdMobControllerScript& other)
+    : engine::Behaviour(other), ErrorType(other.ErrorType), OnAdOpeningEvent(other.OnAdOpeningEvent),
+      OnAdClosedEvent(other.OnAdClosedEvent), OnAdLeavingApplicationEvent(other.OnAdLeavingApplicationEvent),
+      Loading(other.Loading), AdUnitId_Banner_Android(other.AdUnitId_Banner_Android),
+      AdUnitId_Banner_iOS(other.AdUnitId_Banner_iOS), AdUnitId_Inst_Android(other.AdUnitId_Inst_Android),
+      AdUnitId_Inst_iOS(other.AdUnitId_Inst_iOS), AdUnitId_Reward_Android(other.AdUnitId_Reward_Android),
+      AdUnitId_Reward_iOS(other.AdUnitId_Reward_iOS), DebugSkip(other.DebugSkip),
+      _inbox(std::make_shared<Inbox>()) {}
+
+AdMobControllerScript::~AdMobControllerScript() {
+    _inbox->Close();
+}
+
+bool AdMobControllerScript::RewardShowFlg() const {
+    return _inbox->rewardShowFlg;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void AdMobControllerScript::Start() {
+    if (!_initFlg) {
+        gameObject().world().DontDestroyOnLoad(&gameObject());
+    }
+}
+
+void AdMobControllerScript::Update() {
+    DrainSdkEvents();
+}
+
+void AdMobControllerScript::DrainSdkEvents() {
+    _inbox->TransferReward();
+    for (auto& step : _inbox->TakeSteps()) {
+        step(*this);
+    }
+}
+
+void AdMobControllerScript::OnDestroy() {
+    _inbox->Close();
+    if (bannerView) {
+        bannerView->Destroy();
+        Count("DestroyBanner");
+    }
+    if (interstitialAd) {
+        interstitialAd->Destroy();
+        Count("DestroyInterstitial");
+    }
+}
+
+// ---------------------------------------------------------------- set-up
+
+void AdMobControllerScript::Init() {
+    if (_initFlg) {
+        return;
+    }
+    DebugSkip = false;
+
+    engine::AdService& sdk = engine::Services::Ads();
+    sdk.SetiOSAppPauseOnBackground(true);
+    sdk.SetRequestConfiguration({engine::ChildDirectedTreatment::Unspecified});
+    Count("Initialize");
+    sdk.Initialize([inbox = _inbox] {
+        inbox->Post([](AdMobControllerScript& self) { self.HandleInitCompleteAction(); });
+    });
+
+    RequestBannerAd();
+    RequestAndLoadInterstitialAd();
+    RequestAndLoadRewardedAd();
+    _initFlg = true;
+}
+
+void AdMobControllerScript::HandleInitCompleteAction() {
+    engine::log::Debug("AdMob Initialization complete");
+}
+
+engine::AdRequest AdMobControllerScript::CreateAdRequest() const {
+    engine::AdRequest request;
+    request.tagForChildDirectedTreatment = false;
+    return request;
+}
+
+void AdMobControllerScript::Raise(const EventListeners& listeners) {
+    const EventListeners copy = listeners; // a listener may change the list
+    for (const auto& listener : copy) {
+        if (listener) {
+            listener();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- banner
+
+void AdMobControllerScript::RequestBannerAd() {
+    engine::log::Debug("Requesting Banner Ad");
+    if (bannerView) {
+        bannerView->Destroy();
+        Count("DestroyBanner");
+    }
+    bannerView = engine::Services::Ads().CreateBanner(AdUnitId_Banner_Android, engine::AdSize::SmartBanner,
+                                                      engine::AdPosition::Bottom);
+
+    using Self = AdMobControllerScript;
+    engine::AdEvents events;
+    events.loaded = [inbox = _inbox] { inbox->Post([](Self& self) { self.BannerOnAdLoadedEvent(); }); };
+    events.failedToLoad = [inbox = _inbox](const std::string& message) {
+        inbox->Post([message](Self& self) { self.BannerOnAdFailedToLoadEvent(message); });
+    };
+    events.opening = [inbox = _inbox] { inbox->Post([](Self& self) { Raise(self.OnAdOpeningEvent); }); };
+    events.closed = [inbox = _inbox] { inbox->Post([](Self& self) { Raise(self.OnAdClosedEvent); }); };
+    events.leavingApplication = [inbox = _inbox] {
+        inbox->Post([](Self& self) { Raise(self.OnAdLeavingApplicationEvent); });
+    };
+    bannerView->SetEvents(std::move(events));
+
+    Count("LoadBanner");
+    bannerView->Load(CreateAdRequest());
+}
+
+void AdMobControllerScript::HideBannerAd() {
+    if (bannerView) {
+        bannerView->Hide();
+        Count("HideBanner");
+    }
+}
+
+void AdMobControllerScript::DestroyBannerAd() {
+    if (bannerView) {
+        bannerView->Destroy();
+        Count("DestroyBanner");
+    }
+}
+
+void AdMobControllerScript::BannerOnAdLoadedEvent() {
+    DestryMsgBox();
+}
+
+void AdMobControllerScript::BannerOnAdFailedToLoadEvent(const std::string& message) {
+    ReportFailedLoad("BannerOnAdFailedToLoadEvent", message, &AdMobControllerScript::RequestBannerAd);
+}
+
+// ---------------------------------------------------------------- interstitial
+
+void AdMobControllerScript::RequestAndLoadInterstitialAd() {
+    engine::log::Debug("Requesting Interstitial Ad.");
+    if (interstitialAd) {
+        interstitialAd->Destroy();
+        Count("DestroyInterstitial");
+    }
+    interstitialAd = engine::Services::Ads().CreateInterstitial(AdUnitId_Inst_Android);
+
+    using Self = AdMobControllerScript;
+    engine::AdEvents events;
+    events.loaded = [inbox = _inbox] { inbox->Post([](Self& self) { self.InterstitialOnAdLoadedEvent(); }); };
+    events.failedToLoad = [inbox = _inbox](const std::string& message) {
+        inbox->Post([message](Self& self) { self.InterstitialOnAdFailedToLoadEvent(message); });
+    };
+    events.opening = [inbox = _inbox] { inbox->Post([](Self& self) { Raise(self.OnAdOpeningEvent); }); };
+    events.closed = [inbox = _inbox] { inbox->Post([](Self& self) { self.OnInterstitalAdClosedEvent(); }); };
+    events.leavingApplication = [inbox = _inbox] {
+        inbox->Post([](Self& self) { Raise(self.OnAdLeavingApplicationEvent); });
+    };
+    interstitialAd->SetEvents(std::move(events));
+
+    Count("LoadInterstitial");
+    interstitialAd->Load(CreateAdRequest());
+}
+
+void AdMobControllerScript::ShowInterstitialAd() {
+    if (DebugSkip) {
+        engine::log::Debug("ShowInterstitialAd : debug skip");
+        return;
+    }
+    if (interstitialAd && interstitialAd->IsLoaded()) {
+        Count("ShowInterstitial");
+        interstitialAd->Show();
+        return;
+    }
+    engine::log::Error("ShowInterstitialAd : not loaded");
+    if (ErrorType == ADMOB_ERROR_TYPE::ALL_ERROR) {
+        ShowErrorOkMsg("ShowInterstitialAd : not loaded", "OK");
+    }
+}
+
+void AdMobControllerScript::DestroyInterstitialAd() {
+    if (interstitialAd) {
+        interstitialAd->Destroy();
+        Count("DestroyInterstitial");
+    }
+}
+
+void AdMobControllerScript::InterstitialOnAdLoadedEvent() {
+    DestryMsgBox();
+}
+
+void AdMobControllerScript::InterstitialOnAdFailedToLoadEvent(const std::string& message) {
+    ReportFailedLoad("InterstitialOnAdFailedToLoadEvent", message,
+                     &AdMobControllerScript::RequestAndLoadInterstitialAd);
+}
+
+void AdMobControllerScript::OnInterstitalAdClosedEvent() {
+    engine::log::Debug("OnInterstitalAdClosedEvent");
+    RequestAndLoadInterstitialAd();
+}
+
+// ---------------------------------------------------------------- rewarded
+
+void AdMobControllerScript::RequestAndLoadRewardedAd() {
+    engine::log::Debug("Requesting Rewarded Ad.");
+    // The previous ad is dropped, not destroyed: a reward it still reports is granted.
+    rewardedAd = engine::Services::Ads().CreateRewarded(AdUnitId_Reward_Android);
+
+    using Self = AdMobControllerScript;
+    engine::AdEvents events;
+    events.loaded = [inbox = _inbox] { inbox->Post([](Self& self) { self.RewardOnAdLoadedEvent(); }); };
+    events.failedToLoad = [inbox = _inbox](const std::string& message) {
+        inbox->Post([message](Self& self) { self.RewardOnAdFailedToLoadEvent(message); });
+    };
+    events.opening = [inbox = _inbox] { inbox->Post([](Self& self) { Raise(self.OnAdOpeningEvent); }); };
+    events.failedToShow = [inbox = _inbox](const std::string& message) {
+        if (inbox->grantsOnFailedShow) {
+            inbox->GrantReward();
+        }
+        inbox->rewardShowFlg = false;
+        inbox->Post([message](Self& self) { self.RewardOnAdFailedToShowEvent(message); });
+    };
+    events.closed = [inbox = _inbox] {
+        inbox->rewardShowFlg = false;
+        inbox->Post([](Self& self) { self.OnRewardedAdClosedEvent(); });
+    };
+    events.earnedReward = [inbox = _inbox](const engine::Reward& reward) {
+        inbox->GrantReward();
+        inbox->rewardShowFlg = false;
+        inbox->Post([reward](Self& self) { self.OnUserEarnedRewardEvent(reward); });
+    };
+    rewardedAd->SetEvents(std::move(events));
+
+    Count("LoadRewarded");
+    rewardedAd->Load(CreateAdRequest());
+}
+
+void AdMobControllerScript::ShowRewardedAd() {
+    if (_inbox->rewardShowFlg) {
+        return;
+    }
+    _inbox->rewardShowFlg = true;
+
+    if (DebugSkip) {
+        GlobalDataScript::SetRewardFlg(true);
+        _inbox->rewardShowFlg = false;
+        engine::log::Debug("ShowRewardedAd : debug skip");
+        return;
+    }
+    if (rewardedAd && rewardedAd->IsLoaded()) {
+        // The policy the show's failure handler applies, read where that handler may run.
+        _inbox->grantsOnFailedShow = ErrorGrantsReward();
+        Count("ShowRewarded");
+        rewardedAd->Show();
+        return;
+    }
+    engine::log::Error("ShowRewardedAd: no loaded");
+    if (ErrorGrantsReward()) {
+        GlobalDataScript::SetRewardFlg(true);
+        _inbox->rewardShowFlg = false;
+    } else {
+        _inbox->rewardShowFlg = false;
+        ShowErrorOkMsg("ShowRewardedAd: no loaded", "OK");
+    }
+}
+
+void AdMobControllerScript::RewardOnAdLoadedEvent() {
+    DestryMsgBox();
+}
+
+void AdMobControllerScript::RewardOnAdFailedToLoadEvent(const std::string& message) {
+    ReportFailedLoad("RewardOnAdFailedToLoadEvent", message,
+                     &AdMobControllerScript::RequestAndLoadRewardedAd);
+}
+
+// The flags were written where the event arrived; this is the main-loop part.
+void AdMobControllerScript::RewardOnAdFailedToShowEvent(const std::string& message) {
+    engine::log::Error("RewardOnAdFailedToShowEvent: " + message);
+    if (!ErrorGrantsReward()) {
+        ShowErrorOkMsg(message, "OK");
+    }
+}
+
+void AdMobControllerScript::OnRewardedAdClosedEvent() {
+    engine::log::Debug("OnRewardedAdClosedEvent");
+    RequestAndLoadRewardedAd();
+}
+
+void AdMobControllerScript::OnUserEarnedRewardEvent(const engine::Reward& reward) {
+    engine::log::Debug("OnUserEarnedRewardEvent: amount=" + DecimalText(reward.amount) +
+                       ", type=" + reward.type);
+}
+
+// ---------------------------------------------------------------- failures and message boxes
+
+void AdMobControllerScript::ReportFailedLoad(const char* handler, const std::string& message,
+                                             void (AdMobControllerScript::*retry)()) {
+    engine::log::Error(std::string(handler) + ": " + message);
+    // Every failure schedules its own retry: a load that keeps failing is tried about once a second.
+    Invoke(handler, kRetryDelaySeconds, [this, retry] { (this->*retry)(); });
+    if (ErrorType == ADMOB_ERROR_TYPE::IGNORE) {
+        return;
+    }
+    if (engine::System::InternetReachable()) {
+        ShowErrorOkMsg(message, "OK");
+    } else {
+        ShowErrorMsg();
+    }
+}
+
+engine::GameObject* AdMobControllerScript::CreateMsgBox() {
+    if (!Loading) {
+        engine::log::Error("AdMobControllerScript: no message box template (Loading) is set");
+        return nullptr;
+    }
+    engine::World& world = gameObject().world();
+    engine::GameObject* box = world.Instantiate(Loading);
+    if (box == nullptr) {
+        engine::log::Error("AdMobControllerScript: the message box template built nothing");
+        return nullptr;
+    }
+    if (engine::GameObject* canvas = world.Find(kCanvasName)) {
+        box->transform().SetParent(&canvas->transform(), false);
+    } else {
+        engine::log::Error("AdMobControllerScript: no \"Canvas\" in the scene for the message box");
+    }
+    MsgBox = box;
+    return box;
+}
+
+void AdMobControllerScript::ShowErrorMsg() {
+    if (MsgBox) {
+        return;
+    }
+    engine::GameObject* box = CreateMsgBox();
+    if (box == nullptr) {
+        return;
+    }
+    if (auto* msgbox = box->GetComponent<MsgboxScript>()) {
+        msgbox->MsgOnlyInit(LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::LOADING_MESSAGE));
+    }
+}
+
+void AdMobControllerScript::ShowErrorOkMsg(const std::string& msg, const std::string& btnText) {
+    if (MsgBox) {
+        return;
+    }
+    engine::GameObject* box = CreateMsgBox();
+    if (box == nullptr) {
+        return;
+    }
+    auto* msgbox = box->GetComponent<MsgboxScript>();
+    if (msgbox == nullptr) {
+        return;
+    }
+    msgbox->MsgOkInit(msg, btnText);
+    if (engine::GameObject* ok = msgbox->ImgBtnOk.Get()) {
+        auto* trigger = ok->GetComponent<engine::EventTrigger>();
+        if (trigger == nullptr) {
+            trigger = ok->AddComponent<engine::EventTrigger>();
+        }
+        engine::Handle<AdMobControllerScript> self(this);
+        trigger->AddEntry(engine::EventTriggerType::PointerUp, "AdMobControllerScript.DestryMsgBox",
+                          [self](const engine::PointerEventData&) {
+                              if (self) {
+                                  self->DestryMsgBox();
+                              }
+                          });
+    }
+}
+
+void AdMobControllerScript::DestryMsgBox() {
+    if (MsgBox) {
+        gameObject().world().Destroy(MsgBox.Get());
+        MsgBox.Reset();
+    }
+}
+
+// ---------------------------------------------------------------- the ads-failed panel
+
+void AdMobControllerScript::OnAdFailedPnl() {
+    engine::World& world = gameObject().world();
+    if (world.Find(kAdsFailedPanelName) != nullptr) {
+        return;
+    }
+    engine::GameObject* panel = world.Instantiate(GlobalDataScript::RESOURCE_PREFAB_ADS_FAILED);
+    if (panel == nullptr) {
+        engine::log::Error(std::string("AdMobControllerScript: no template at ") +
+                           GlobalDataScript::RESOURCE_PREFAB_ADS_FAILED);
+        return;
+    }
+    // The name is what tells a second request that the panel is already up.
+    panel->SetName(kAdsFailedPanelName);
+    if (engine::GameObject* canvas = world.Find(kCanvasName)) {
+        panel->transform().SetParent(&canvas->transform(), false);
+    }
+    if (auto* text = panel->GetComponentInChildren<engine::Text>(true)) {
+        text->SetText(LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::ADS_FAILED));
+    }
+}
+
+} // namespace Travane
