@@ -4,6 +4,7 @@
 #include "content/scenes/SceneParts.h"
 #include "engine/core/World.h"
 #include "game/SnapshotParts.h"
+#include "game/services/AdsSnapshot.h"
 
 namespace content {
 void RegisterGameMainScene(engine::World& world);
@@ -12,7 +13,9 @@ void RegisterGameMainScene(engine::World& world);
 namespace game {
 
 void Install(engine::World& world) {
+    content::RegisterServiceTemplates(world);
     content::RegisterPuzzleTemplates(world);
+    content::RegisterResultTemplates(world);
     content::RegisterGameMainScene(world);
     content::RegisterRewardScenes(world);
 }
@@ -23,13 +26,18 @@ const char* StartScene() {
 
 void AddToSnapshot(engine::World& world, nlohmann::json& snapshot, const SnapshotOptions& /*options*/) {
     AddStateSnapshot(world, snapshot);
+    AddAdsSnapshot(world, snapshot);
     AddPuzzleSnapshot(world, snapshot);
+    AddUiSnapshot(world, snapshot);
     AddRewardSnapshot(world, snapshot);
 }
 
 void ResetProcessState() {
     ResetStateStatics();
+    ResetServiceStatics();
     ResetPuzzleStatics();
+    ResetUiStatics();
+    ResetRewardStatics();
 }
 
 } // namespace game

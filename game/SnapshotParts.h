@@ -12,9 +12,14 @@ namespace game {
 void AddStateSnapshot(engine::World& world, nlohmann::json& snapshot);
 // "player", "stage" and "pieces".
 void AddPuzzleSnapshot(engine::World& world, nlohmann::json& snapshot);
-// "ui", "coinAnim", "roulette", "gacha".
+// "ui" (HUD, result panels) and "coinAnim".
+void AddUiSnapshot(engine::World& world, nlohmann::json& snapshot);
+// "roulette", "gacha", "collection".
 void AddRewardSnapshot(engine::World& world, nlohmann::json& snapshot);
 // Process-wide state of each subsystem back to first use.
 void ResetStateStatics();
 void ResetPuzzleStatics();
+void ResetServiceStatics();
+void ResetUiStatics();
+void ResetRewardStatics();
 } // namespace game

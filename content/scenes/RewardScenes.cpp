@@ -1,7 +1,6 @@
-// Result flow, HUD and reward scenes.
+// The reward scenes: "ProgressResult", "StarRoulette" and "ItemCollection".
 #include "content/scenes/SceneParts.h"
 
 namespace content {
-void AddResultObjects(engine::World& /*world*/, engine::GameObject* /*canvas*/) {}
 void RegisterRewardScenes(engine::World& /*world*/) {}
 } // namespace content

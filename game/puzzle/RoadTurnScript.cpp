@@ -67,7 +67,8 @@ void RoadTurnScript::Update() {
     const int direction = player->MoveDirection();
     if (direction == static_cast<int>(DIRECTION::UP) || direction == static_cast<int>(DIRECTION::DOWN)) {
         ply->transform().SetLocalPosition({mine.x, theirs.y, theirs.z});
-    } else if (direction == static_cast<int>(DIRECTION::LEFT) || direction == static_cast<int>(DIRECTION::RIGHT)) {
+    } else if (direction == static_cast<int>(DIRECTION::LEFT) ||
+               direction == static_cast<int>(DIRECTION::RIGHT)) {
         ply->transform().SetLocalPosition({theirs.x, mine.y, theirs.z});
     }
 }

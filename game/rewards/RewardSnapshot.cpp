@@ -3,4 +3,5 @@
 
 namespace game {
 void AddRewardSnapshot(engine::World& /*world*/, nlohmann::json& /*snapshot*/) {}
+void ResetRewardStatics() {}
 } // namespace game

@@ -356,7 +356,8 @@ std::array<int, GlobalDataScript::ROULETTE_NUM>& GlobalDataScript::RouletteItemN
 
 // ---------------------------------------------------------------- operations
 
-void GlobalDataScript::InitItems(const std::vector<std::string>& icons, const std::vector<std::string>& prefabs) {
+void GlobalDataScript::InitItems(const std::vector<std::string>& icons,
+                                 const std::vector<std::string>& prefabs) {
     Data& d = Live();
     if (icons.size() != prefabs.size()) {
         engine::log::Error("The number of items does not match.");

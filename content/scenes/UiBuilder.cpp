@@ -1,0 +1,67 @@
+// UI element construction for scene assembly.
+#include "content/scenes/UiBuilder.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace content::ui {
+
+engine::GameObject* MakeCanvas(engine::World& world, std::string name, int sortingOrder) {
+    engine::GameObject* go = world.CreateObject(std::move(name));
+    go->SetLayer(engine::Layer::UI);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->size = {engine::Canvas::kDesignWidth, engine::Canvas::kDesignHeight};
+    go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    return go;
+}
+
+engine::GameObject* MakeRect(engine::World& world, engine::GameObject* parent, std::string name,
+                             engine::Vec2 pos, engine::Vec2 size) {
+    engine::GameObject* go =
+        world.CreateObject(std::move(name), parent != nullptr ? &parent->transform() : nullptr);
+    go->SetLayer(engine::Layer::UI);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->size = size;
+    go->transform().SetLocalPosition({pos.x, pos.y, 0.0f});
+    return go;
+}
+
+engine::Image* MakeImage(engine::World& world, engine::GameObject* parent, std::string name, engine::Vec2 pos,
+                         engine::Vec2 size, std::string_view sprite, engine::Color color) {
+    engine::GameObject* go = MakeRect(world, parent, std::move(name), pos, size);
+    auto* image = go->AddComponent<engine::Image>();
+    if (!sprite.empty()) {
+        image->sprite = engine::Sprites::Load(sprite);
+    }
+    image->color = color;
+    return image;
+}
+
+engine::Text* MakeText(engine::World& world, engine::GameObject* parent, std::string name, engine::Vec2 pos,
+                       engine::Vec2 size, std::string text, int fontSize, engine::Color color,
+                       engine::TextAnchor alignment) {
+    engine::GameObject* go = MakeRect(world, parent, std::move(name), pos, size);
+    auto* t = go->AddComponent<engine::Text>();
+    t->SetText(std::move(text));
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = alignment;
+    return t;
+}
+
+engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std::string name,
+                           engine::Vec2 pos, engine::Vec2 size, std::string_view sprite, std::string caption,
+                           engine::Color color) {
+    engine::Image* image = MakeImage(world, parent, std::move(name), pos, size, sprite, color);
+    auto* button = image->gameObject().AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        MakeText(world, &image->gameObject(), "Text", {0, 0}, size, std::move(caption), 56);
+    }
+    return button;
+}
+
+} // namespace content::ui
