@@ -3,6 +3,7 @@
 
 #include "content/scenes/SceneParts.h"
 #include "engine/core/World.h"
+#include "engine/platform/ServicesPump.h"
 #include "game/SnapshotParts.h"
 #include "game/services/AdsSnapshot.h"
 
@@ -13,6 +14,7 @@ void RegisterGameMainScene(engine::World& world);
 namespace game {
 
 void Install(engine::World& world) {
+    world.Subsystem_<engine::ServicesPump>();
     content::RegisterServiceTemplates(world);
     content::RegisterPuzzleTemplates(world);
     content::RegisterResultTemplates(world);

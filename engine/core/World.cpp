@@ -484,6 +484,9 @@ void World::RunFrame(float dt) {
     time_.timeSinceLevelLoad += time_.deltaTime;
     ++time_.frameCount;
 
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        subsystems_[i]->BeginFrame();
+    }
     // 1. pause / resume
     auto pauses = std::move(pauseEvents_);
     pauseEvents_.clear();

@@ -13,7 +13,8 @@
 //   6. delayed calls and delayed destructions that fell due, in due-time order;
 //   7. end of frame: destroyed objects are removed (their handles read as none from now on), then a
 //      requested scene switch happens.
-// Subsystems (physics, UI) plug into steps 3, 4 and 7 through the Subsystem interface.
+// Subsystems (physics, UI, services) plug in before step 1 and into steps 3, 4 and 7 through the
+// Subsystem interface.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,8 @@ namespace engine {
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
+    // Start of every frame, before the pause callbacks (services deliver what arrived since).
+    virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void DispatchInput() {}
     // An object is about to be removed (end of frame or immediate destroy).
