@@ -87,7 +87,7 @@ AdMobControllerScript::AdMobControllerScript(const AdMobControllerScript& other)
       Loading(other.Loading), AdUnitId_Banner_Android(other.AdUnitId_Banner_Android),
       AdUnitId_Banner_iOS(other.AdUnitId_Banner_iOS), AdUnitId_Inst_Android(other.AdUnitId_Inst_Android),
       AdUnitId_Inst_iOS(other.AdUnitId_Inst_iOS), AdUnitId_Reward_Android(other.AdUnitId_Reward_Android),
-      AdUnitId_Reward_iOS(other.AdUnitId_Reward_iOS), DebugSkip(other.DebugSkip),
+      AdUnitId_Reward_iOS(other.AdUnitId_Reward_iOS), _debugSkip(other._debugSkip),
       _inbox(std::make_shared<Inbox>()) {}
 
 AdMobControllerScript::~AdMobControllerScript() {
@@ -135,7 +135,7 @@ void AdMobControllerScript::Init() {
     if (_initFlg) {
         return;
     }
-    DebugSkip = false;
+    _debugSkip = false;
 
     engine::AdService& sdk = engine::Services::Ads();
     sdk.SetiOSAppPauseOnBackground(true);
@@ -248,7 +248,7 @@ void AdMobControllerScript::RequestAndLoadInterstitialAd() {
 }
 
 void AdMobControllerScript::ShowInterstitialAd() {
-    if (DebugSkip) {
+    if (_debugSkip) {
         engine::log::Debug("ShowInterstitialAd : debug skip");
         return;
     }
@@ -326,7 +326,7 @@ void AdMobControllerScript::ShowRewardedAd() {
     }
     _inbox->rewardShowFlg = true;
 
-    if (DebugSkip) {
+    if (_debugSkip) {
         GlobalDataScript::SetRewardFlg(true);
         _inbox->rewardShowFlg = false;
         engine::log::Debug("ShowRewardedAd : debug skip");

@@ -53,8 +53,10 @@ public:
     std::string AdUnitId_Inst_iOS = "ca-app-pub-3940256099942544/4411468910";
     std::string AdUnitId_Reward_Android = "ca-app-pub-3940256099942544/5224354917";
     std::string AdUnitId_Reward_iOS = "ca-app-pub-3940256099942544/1712485313";
-    // True: no ad is shown and every rewarded request is granted at once.
-    bool DebugSkip = false;
+    // True: no ad is shown, every interstitial is skipped and every rewarded request is granted at
+    // once. False at construction; the game scene's start-up sets it to true, Init sets it to false.
+    bool DebugSkip() const { return _debugSkip; }
+    void SetDebugSkip(bool value) { _debugSkip = value; }
 
     // A rewarded show is in progress; ShowRewardedAd drops calls meanwhile.
     bool RewardShowFlg() const;
@@ -110,6 +112,7 @@ private:
     bool ErrorGrantsReward() const { return ErrorType != ADMOB_ERROR_TYPE::ALL_ERROR; }
     static void Raise(const EventListeners& listeners);
 
+    bool _debugSkip = false;
     bool _initFlg = false;
     std::shared_ptr<Inbox> _inbox;
     std::map<std::string, int> _sdkRequests;

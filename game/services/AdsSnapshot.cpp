@@ -19,7 +19,7 @@ void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot) {
         requests[request] = count;
     }
     snapshot["ads"] = {
-        {"DebugSkip", controller->DebugSkip},
+        {"DebugSkip", controller->DebugSkip()},
         {"InitFlg", controller->InitFlg()},
         {"RewardShowFlg", controller->RewardShowFlg()},
         {"requests", std::move(requests)},
