@@ -67,9 +67,18 @@ public:
     // "Clear" has gone to analytics from this stage (sent once per stage instance).
     bool ClearEventSent() const { return clearEventSent_; }
 
+    // Object names and the click binding the controller uses in the game scene.
+    static constexpr const char* PIECE_BUTTON_PREFIX = "ImgArrow_";
+    static constexpr const char* BTN_PLAY_NAME = "BtnPlay";
+    static constexpr const char* LIGHT_NAME = "Directional Light";
+    static constexpr const char* TUTORIAL_HAND_NAME = "tutorial";
+    static constexpr const char* PLAY_BINDING = "StageControllerScript.PlayerStart";
+
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
+
+    // Tests and restarts only: the process-wide flag and count back to their first values.
+    static void ResetForTests();
 
 private:
     void PlayerStart();

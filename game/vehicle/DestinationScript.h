@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 
 namespace engine {
-class AudioClip;
 class AudioSource;
 class Collider;
 class MeshRenderer;
@@ -44,7 +44,7 @@ public:
     std::vector<std::shared_ptr<engine::Material>> MyMaterials;
     std::shared_ptr<engine::Material> HouseScorch; // stage data
     engine::Handle<engine::AudioSource> MySound;
-    std::shared_ptr<engine::AudioClip> SprayWater; // stage data
+    engine::AudioClipPtr SprayWater; // stage data
 
     // One-shot: returns the flag and clears it.
     bool HideFlg();

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
 namespace engine {
 class Rigidbody;
 class AudioSource;
-class AudioClip;
 } // namespace engine
 
 class StageControllerScript;
@@ -45,8 +45,8 @@ public:
     engine::TemplateRef EffectSmoke; // template data: smoke after a crash
     engine::ObjectHandle TempEffectSmoke;
     engine::Handle<engine::AudioSource> PlayerSound;
-    std::shared_ptr<engine::AudioClip> Explosion; // template data
-    std::shared_ptr<engine::AudioClip> Siren;     // template data
+    engine::AudioClipPtr Explosion; // template data
+    engine::AudioClipPtr Siren;     // template data
     engine::Handle<StageControllerScript> StageController;
     bool IsMove = true;
 
@@ -69,9 +69,15 @@ public:
     // "Failed" has gone to analytics from this engine (sent once per stage instance).
     bool FailedEventSent() const { return failedEventSent_; }
 
+    static constexpr const char* STAGE_TAG_NAME = "Stage";
+
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
+
+    // Tests and restarts only: the shared mode and the crossing-limit flag back to their zero values.
+    static void ResetForTests();
 
 private:
     void StartSiren();
