@@ -100,6 +100,21 @@ bool AdMobControllerScript::RewardShowFlg() const {
 
 // ---------------------------------------------------------------- lifecycle
 
+// The public operations without arguments, for scene data to call by name (Init above all: no game
+// code calls it).
+void AdMobControllerScript::Awake() {
+    RegisterMethod("Init", [this] { Init(); });
+    RegisterMethod("RequestBannerAd", [this] { RequestBannerAd(); });
+    RegisterMethod("HideBannerAd", [this] { HideBannerAd(); });
+    RegisterMethod("DestroyBannerAd", [this] { DestroyBannerAd(); });
+    RegisterMethod("RequestAndLoadInterstitialAd", [this] { RequestAndLoadInterstitialAd(); });
+    RegisterMethod("ShowInterstitialAd", [this] { ShowInterstitialAd(); });
+    RegisterMethod("DestroyInterstitialAd", [this] { DestroyInterstitialAd(); });
+    RegisterMethod("RequestAndLoadRewardedAd", [this] { RequestAndLoadRewardedAd(); });
+    RegisterMethod("ShowRewardedAd", [this] { ShowRewardedAd(); });
+    RegisterMethod("OnAdFailedPnl", [this] { OnAdFailedPnl(); });
+}
+
 void AdMobControllerScript::Start() {
     if (!_initFlg) {
         gameObject().world().DontDestroyOnLoad(&gameObject());
@@ -413,6 +428,14 @@ engine::GameObject* AdMobControllerScript::CreateMsgBox() {
     return box;
 }
 
+MsgboxScript* AdMobControllerScript::BoxScript(engine::GameObject& box) {
+    auto* msgbox = box.GetComponent<MsgboxScript>();
+    if (msgbox == nullptr) {
+        engine::log::Error("AdMobControllerScript: the message box template has no MsgboxScript");
+    }
+    return msgbox;
+}
+
 void AdMobControllerScript::ShowErrorMsg() {
     if (MsgBox) {
         return;
@@ -421,7 +444,7 @@ void AdMobControllerScript::ShowErrorMsg() {
     if (box == nullptr) {
         return;
     }
-    if (auto* msgbox = box->GetComponent<MsgboxScript>()) {
+    if (auto* msgbox = BoxScript(*box)) {
         msgbox->MsgOnlyInit(LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::LOADING_MESSAGE));
     }
 }
@@ -434,7 +457,7 @@ void AdMobControllerScript::ShowErrorOkMsg(const std::string& msg, const std::st
     if (box == nullptr) {
         return;
     }
-    auto* msgbox = box->GetComponent<MsgboxScript>();
+    auto* msgbox = BoxScript(*box);
     if (msgbox == nullptr) {
         return;
     }

@@ -18,6 +18,8 @@
 
 namespace Travane {
 
+class MsgboxScript;
+
 class AdMobControllerScript : public engine::Behaviour {
     ENGINE_COMPONENT(AdMobControllerScript)
 
@@ -63,6 +65,7 @@ public:
     // Init has run (never reset).
     bool InitFlg() const { return _initFlg; }
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -108,6 +111,7 @@ private:
     void ReportFailedLoad(const char* handler, const std::string& message,
                           void (AdMobControllerScript::*retry)());
     engine::GameObject* CreateMsgBox();
+    static MsgboxScript* BoxScript(engine::GameObject& box);
     void Count(const char* request) { ++_sdkRequests[request]; }
     bool ErrorGrantsReward() const { return ErrorType != ADMOB_ERROR_TYPE::ALL_ERROR; }
     static void Raise(const EventListeners& listeners);

@@ -1,6 +1,7 @@
 // The message box's three ways of being filled.
 #include "game/ui/MsgboxScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -13,32 +14,38 @@ void MsgboxScript::SetTexts(engine::Handle<engine::Text> msg, engine::Handle<eng
     TxtBtnCancel = std::move(cancel);
 }
 
-void MsgboxScript::Write(const engine::Handle<engine::Text>& text, const std::string& value) {
+// A box whose template lacks a part still shows what it has; the gap goes to the error log.
+void MsgboxScript::Write(const engine::Handle<engine::Text>& text, const char* field,
+                         const std::string& value) {
     if (engine::Text* t = text.Get()) {
         t->SetText(value);
+    } else {
+        engine::log::Error(std::string("MsgboxScript: ") + field + " is not set");
+    }
+}
+
+void MsgboxScript::Hide(const engine::ObjectHandle& button, const char* field) {
+    if (engine::GameObject* b = button.Get()) {
+        b->SetActive(false);
+    } else {
+        engine::log::Error(std::string("MsgboxScript: ") + field + " is not set");
     }
 }
 
 void MsgboxScript::Init(const std::string& msg, const std::string& ok, const std::string& cancel) {
-    Write(TxtMsg, msg);
-    Write(TxtBtnOk, ok);
-    Write(TxtBtnCancel, cancel);
+    Write(TxtMsg, "TxtMsg", msg);
+    Write(TxtBtnOk, "TxtBtnOk", ok);
+    Write(TxtBtnCancel, "TxtBtnCancel", cancel);
 }
 
 void MsgboxScript::MsgOnlyInit(const std::string& msg) {
-    Write(TxtMsg, msg);
-    if (engine::GameObject* ok = ImgBtnOk.Get()) {
-        ok->SetActive(false);
-    }
-    if (engine::GameObject* cancel = ImgBtnCancel.Get()) {
-        cancel->SetActive(false);
-    }
+    Write(TxtMsg, "TxtMsg", msg);
+    Hide(ImgBtnOk, "ImgBtnOk");
+    Hide(ImgBtnCancel, "ImgBtnCancel");
 }
 
 void MsgboxScript::MsgOkInit(const std::string& msg, const std::string& ok) {
-    if (engine::GameObject* cancel = ImgBtnCancel.Get()) {
-        cancel->SetActive(false);
-    }
+    Hide(ImgBtnCancel, "ImgBtnCancel");
     if (engine::GameObject* okButton = ImgBtnOk.Get()) {
         if (auto* rect = okButton->GetComponent<engine::RectTransform>()) {
             rect->SetAnchoredPosition({0.0f, rect->AnchoredPosition().y});
@@ -47,8 +54,8 @@ void MsgboxScript::MsgOkInit(const std::string& msg, const std::string& ok) {
             okButton->transform().SetLocalPosition({0.0f, p.y, p.z});
         }
     }
-    Write(TxtMsg, msg);
-    Write(TxtBtnOk, ok);
+    Write(TxtMsg, "TxtMsg", msg);
+    Write(TxtBtnOk, "TxtBtnOk", ok);
 }
 
 } // namespace Travane

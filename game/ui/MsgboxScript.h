@@ -29,7 +29,8 @@ public:
                   engine::Handle<engine::Text> cancel);
 
 private:
-    static void Write(const engine::Handle<engine::Text>& text, const std::string& value);
+    static void Write(const engine::Handle<engine::Text>& text, const char* field, const std::string& value);
+    static void Hide(const engine::ObjectHandle& button, const char* field);
 
     engine::Handle<engine::Text> TxtMsg;
     engine::Handle<engine::Text> TxtBtnOk;
