@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "game/App.h"
+#include "tools/cli/Monkey.h"
 #include "tools/cli/SimBridge.h"
 
 namespace firelane {
@@ -155,7 +156,7 @@ bool Compare(const json& actual, const std::string& op, const json& expected) {
 // ---------------------------------------------------------------- runner
 
 SimRunner::SimRunner(SimOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {
+    : options_(std::move(options)), out_(out), err_(err), japanese_(options_.japanese) {
     if (options_.dataDir) {
         dataDir_ = *options_.dataDir;
         std::filesystem::create_directories(dataDir_);
@@ -442,7 +443,14 @@ int RunSimCommand(int argc, char** argv) {
     uint32_t seed = 1;
     std::string scene;
     bool debugPanel = false;
-    app.add_option("SCRIPT", scriptFile, "scenario script")->required();
+    int64_t monkeyEvents = 0;
+    std::string lang;
+    app.add_option("SCRIPT", scriptFile, "scenario script (not with --monkey)");
+    app.add_option("--monkey", monkeyEvents,
+                   "instead of a script, send this many random events and check the invariants")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--lang", lang, "system language (a script's lang command wins)")
+        ->check(CLI::IsMember({"ja", "en"}));
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
     app.add_option("--seed", seed, "random seed (a script's seed command wins)");
     app.add_option("--scene", scene, "start in this scene instead of the game's start scene");
@@ -452,6 +460,31 @@ int RunSimCommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : kSimMalformed;
+    }
+    SimOptions options;
+    if (!dataDir.empty()) {
+        options.dataDir = dataDir;
+    }
+    options.seed = seed;
+    if (!scene.empty()) {
+        options.startScene = scene;
+    }
+    options.debugPanel = debugPanel;
+    options.japanese = lang == "ja";
+    if (monkeyEvents > 0) {
+        if (!scriptFile.empty()) {
+            std::cerr << "firelane sim: give a SCRIPT or --monkey, not both\n";
+            return kSimMalformed;
+        }
+        SimRunner runner(options, std::cout, std::cerr);
+        MonkeyOptions monkey;
+        monkey.events = monkeyEvents;
+        monkey.seed = seed;
+        return RunMonkey(runner, monkey, std::cout, std::cerr);
+    }
+    if (scriptFile.empty()) {
+        std::cerr << "firelane sim: a SCRIPT is required (or --monkey EVENTS)\n";
+        return kSimMalformed;
     }
     std::ifstream in(scriptFile, std::ios::binary);
     if (!in) {
@@ -466,15 +499,6 @@ int RunSimCommand(int argc, char** argv) {
         std::cerr << scriptFile << ":" << perr.line << ": " << perr.message << "\n";
         return kSimMalformed;
     }
-    SimOptions options;
-    if (!dataDir.empty()) {
-        options.dataDir = dataDir;
-    }
-    options.seed = seed;
-    if (!scene.empty()) {
-        options.startScene = scene;
-    }
-    options.debugPanel = debugPanel;
     try {
         SimRunner runner(options, std::cout, std::cerr);
         return runner.Run(*script, scriptFile);

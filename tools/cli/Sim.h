@@ -19,6 +19,7 @@ struct SimOptions {
     uint32_t seed = 1;
     std::optional<std::string> startScene; // defaults to the game's start scene
     bool debugPanel = false;
+    bool japanese = false; // system language; a script's lang command wins
 };
 
 // Exit codes of the runner.

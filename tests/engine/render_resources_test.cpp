@@ -1,0 +1,91 @@
+// Render state and resources: camera projection round trips, material instances, path refusal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CameraTest, WorldPointsRoundTripThroughTheScreenAndRaysPassThroughThem) {
+    World& w = World::Reset();
+    GameObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag(Camera::kMainCameraTag);
+    cam->transform().SetPosition({2, -6, -12});
+    cam->transform().SetEulerAngles({-25, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    ASSERT_EQ(Camera::Main(w), camera);
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{3, 4, 0}, Vec3{-2, 1, 0.5f}}) {
+        Vec3 s = camera->WorldToScreenPoint(p);
+        EXPECT_GT(s.z, 0) << "in front of the camera";
+        Vec3 back = camera->ScreenToWorldPoint(s);
+        EXPECT_NEAR(back.x, p.x, 1e-3);
+        EXPECT_NEAR(back.y, p.y, 1e-3);
+        EXPECT_NEAR(back.z, p.z, 1e-3);
+        Ray r = camera->ScreenPointToRay(s);
+        Vec3 onRay = r.GetPoint((p - r.origin).Length());
+        EXPECT_NEAR(onRay.x, p.x, 1e-2);
+        EXPECT_NEAR(onRay.y, p.y, 1e-2);
+    }
+    // The screen centre looks along the camera's forward axis.
+    Ray centre = camera->ScreenPointToRay({540, 960, 0});
+    EXPECT_NEAR(centre.direction.Normalized().y, camera->Forward().y, 1e-4);
+}
+
+TEST(MaterialTest, RendererCopiesAreNamedInstancesAndLeaveTheSharedOneAlone) {
+    Materials::Clear();
+    Materials::Register("RoadMaterial/3", Material{"RoadRight", Color{1, 0, 0, 1}, "", ""});
+    World& w = World::Reset();
+    auto* r = w.CreateObject("Plane")->AddComponent<MeshRenderer>();
+    MaterialPtr shared = Materials::Load("RoadMaterial/3");
+    ASSERT_NE(shared, nullptr);
+    r->SetSharedMaterial(shared);
+    MaterialPtr own = r->Material();
+    EXPECT_EQ(own->name, "RoadRight (Instance)");
+    own->color = Color{0, 1, 0, 1};
+    EXPECT_EQ(shared->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(r->Material(), own) << "the same copy on every later access";
+    EXPECT_EQ(Materials::Load("RoadMaterial/3"), shared);
+    log::Clear();
+    EXPECT_EQ(Materials::Load("RoadMaterial/9"), nullptr);
+    EXPECT_FALSE(log::Lines().empty());
+    Materials::Clear();
+}
+
+TEST(ResourcesTest, PathsThatWouldLeaveTheResourceFolderAreRefusedUnopened) {
+    fs::path root = fs::temp_directory_path() / ("firelane-res-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Framework/CSV");
+    std::ofstream(root / "Framework/CSV/Language.csv") << "a,b\n";
+    fs::path outside = root.parent_path() / ("firelane-outside-" + std::to_string(::getpid()) + ".csv");
+    std::ofstream(outside) << "secret\n";
+    fs::create_symlink(outside, root / "Framework/CSV/Link.csv");
+    fs::path saved = Resources::Root();
+    Resources::SetRoot(root);
+
+    EXPECT_TRUE(Resources::Resolve("Framework/CSV/Language", {".csv"}).has_value());
+    struct Case {
+        const char* path;
+    };
+    for (Case c : {Case{"../firelane-outside"}, Case{"/etc/passwd"}, Case{"Framework/../../x"},
+                   Case{"Framework\\CSV"}, Case{""}, Case{"Framework/CSV/Link"}}) {
+        log::Clear();
+        EXPECT_FALSE(Resources::Resolve(c.path, {"", ".csv"}).has_value()) << c.path;
+        EXPECT_FALSE(Resources::LoadText(c.path).has_value()) << c.path;
+    }
+    EXPECT_FALSE(Resources::Resolve(std::string("Framework\0x", 11), {".csv"}).has_value());
+
+    Resources::SetRoot(saved);
+    fs::remove_all(root);
+    fs::remove(outside);
+}
+
+} // namespace

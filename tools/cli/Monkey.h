@@ -1,0 +1,25 @@
+// `firelane sim --monkey EVENTS`: random pointer events across every scene, with the play invariants
+// checked after each one.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace firelane {
+
+class SimRunner;
+
+struct MonkeyOptions {
+    int64_t events = 1000;
+    uint32_t seed = 1;
+    // Upper bound on live scene objects; more means something leaks objects frame after frame.
+    size_t maxObjects = 20000;
+};
+
+// Boots the game in `runner` and sends `events` random events: taps, long presses, swipes, drags,
+// presses of random shown buttons, idle stretches, and pauses with resumes. Prints one JSON summary
+// line to `out`; on a broken invariant prints the event number, the invariant and the recent events to
+// `err` and returns 1. Returns 0 when every event kept every invariant.
+int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace firelane
