@@ -89,7 +89,7 @@ private:
     void Deliver(Contact contact, const Pair& pair);
     void DeliverTo(Contact contact, Component& target, Component& other, bool is2D);
 
-    World& world_;
+    [[maybe_unused]] World& world_; // checked against in debug builds
     std::unique_ptr<b2World> b2world_;
     std::map<uint64_t, BodyRecord> bodies_; // by object id: steps and ray casts run in id order
     std::vector<Pair> overlapping_;         // reported pairs of the last step, sorted
