@@ -1,0 +1,65 @@
+// The collection grid: builds the cells once and redraws them when the selected skin changes.
+#include "game/rewards/ItemCollectionScrollViewScript.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "game/rewards/ItemControlScript.h"
+#include "game/state/GlobalDataScript.h"
+
+namespace Travane {
+
+using GD = GlobalDataScript;
+
+void ItemCollectionScrollViewScript::Start() {
+    KeyName = GD::SelectItemKeyName();
+    engine::World& world = gameObject().world();
+    engine::RectTransform* content = RContent.Get();
+    if (!ImgItemFramePrefab || content == nullptr) {
+        engine::log::Error(
+            "ItemCollectionScrollViewScript: no cell template or content area; the grid stays empty");
+        return;
+    }
+    for (const GD::ItemPtr& item : GD::ItemObjList()) {
+        engine::GameObject* cell = world.Instantiate(ImgItemFramePrefab, &content->transform());
+        if (cell == nullptr) {
+            continue;
+        }
+        // Each cell is named after its skin so that tools and tests can address it.
+        cell->SetName(cell->Name() + "_" + item->KeyName());
+        if (auto* control = cell->GetComponent<ItemControlScript>()) {
+            control->Init(item);
+            control->UpdateItem();
+        }
+        ItemList.emplace_back(cell);
+        if (item->KeyName() == GD::SelectItemKeyName()) {
+            ShowPreview(item->IconFile());
+        }
+    }
+}
+
+void ItemCollectionScrollViewScript::Update() {
+    const std::string& selected = GD::SelectItemKeyName();
+    if (selected == KeyName) {
+        return;
+    }
+    KeyName = selected;
+    for (const engine::ObjectHandle& handle : ItemList) {
+        engine::GameObject* cell = handle.Get();
+        auto* control = cell != nullptr ? cell->GetComponent<ItemControlScript>() : nullptr;
+        if (control == nullptr) {
+            continue;
+        }
+        control->UpdateItem();
+        if (control->ItemObj() && control->ItemObj()->KeyName() == selected) {
+            ShowPreview(control->ItemObj()->IconFile());
+        }
+    }
+}
+
+void ItemCollectionScrollViewScript::ShowPreview(const std::string& iconFile) {
+    if (engine::Image* image = ImgSelectItem.Get()) {
+        image->sprite = engine::Sprites::Load(iconFile);
+    }
+}
+
+} // namespace Travane
