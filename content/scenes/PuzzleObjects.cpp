@@ -1,7 +1,218 @@
-// Puzzle objects and templates of the game scene.
+// Puzzle objects and templates of the game scene: stages, vehicles, effects, drag arrows, piece buttons.
 #include "content/scenes/SceneParts.h"
 
+#include <array>
+#include <string>
+
+#include "content/scenes/UiBuilder.h"
+#include "content/stages/StageBuilder.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/puzzle/PieceControllerScript.h"
+#include "game/stage/PieceParentScript.h"
+#include "game/vehicle/PlayerScript.h"
+
 namespace content {
-void RegisterPuzzleTemplates(engine::World& /*world*/) {}
-void AddPuzzleObjects(engine::World& /*world*/, engine::GameObject* /*canvas*/) {}
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+namespace paths = stages::paths;
+
+namespace {
+
+constexpr int kSkinCount = 5;
+
+struct EffectDef {
+    const char* path;
+    const char* effect;
+    bool looping;
+    float duration;
+};
+
+// Short-lived effects are destroyed by their users after a fixed delay; the looping ones stay until
+// their stage goes.
+constexpr EffectDef kEffects[] = {
+    {paths::kPassEffect, "pass", false, 0.5f},
+    {paths::kExplosion, "explosion", false, 3.0f},
+    {paths::kSmoke, "smoke", true, 5.0f},
+    {paths::kFireLoop, "fire_loop", true, 5.0f},
+    {paths::kFireBurst, "fire_burst", false, 3.0f},
+    {paths::kWaterSplash, "water_splash", false, 2.0f},
+    {paths::kExtinguished, "extinguished", true, 5.0f},
+};
+
+GameObject* MeshChild(World& w, GameObject* parent, const char* name, Vec3 pos, Vec3 size,
+                      const std::string& material, engine::MeshKind kind = engine::MeshKind::Box) {
+    GameObject* go = w.CreateObject(name, &parent->transform());
+    go->transform().SetLocalPosition(pos);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh.kind = kind;
+    r->mesh.size = size;
+    r->SetSharedMaterial(engine::Materials::Load(material));
+    return go;
+}
+
+// One fire engine per skin: the same build, each with its own colours (Materials/PlayerN*).
+GameObject* BuildVehicle(World& w, int skin) {
+    const std::string m = "Materials/Player" + std::to_string(skin);
+    GameObject* root = w.CreateObject("Player" + std::to_string(skin));
+    root->SetTag("Player");
+    root->SetLayer(engine::Layer::IgnoreRaycast);
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(false);
+    auto* box = root->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.6f, 0.6f, 0.5f});
+    box->SetCenter({0, 0, -0.25f});
+    root->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
+    auto* sound = root->AddComponent<engine::AudioSource>();
+    sound->loop = false;
+
+    // Heading 0 faces +Y: the cab leads, the ladder lies along the body.
+    MeshChild(w, root, "Body", {0, -0.05f, -0.2f}, {0.42f, 0.62f, 0.3f}, m + "Body");
+    MeshChild(w, root, "Cab", {0, 0.3f, -0.22f}, {0.42f, 0.2f, 0.34f}, m + "Cab");
+    MeshChild(w, root, "Ladder", {0, -0.08f, -0.38f}, {0.14f, 0.56f, 0.05f}, m + "Trim");
+    MeshChild(w, root, "Siren", {0, 0.3f, -0.42f}, {0.3f, 0.07f, 0.06f}, "Materials/SirenLight");
+
+    GameObject* water = w.CreateObject("Water", &root->transform());
+    water->transform().SetLocalPosition({0, 0, -0.5f});
+    auto* jet = water->AddComponent<engine::ParticleSystem>();
+    jet->effect = "water_jet";
+    jet->looping = true;
+    auto* stream = water->AddComponent<engine::MeshRenderer>();
+    stream->mesh.kind = engine::MeshKind::Box;
+    stream->mesh.size = {0.08f, 1.0f, 0.08f};
+    stream->SetSharedMaterial(engine::Materials::Load("Materials/Water"));
+
+    auto* player = root->AddComponent<PlayerScript>();
+    player->MoveSpeed = 100.0f;
+    player->Water = water;
+    player->Effect = w.FindTemplate(paths::kExplosion);
+    player->EffectSmoke = w.FindTemplate(paths::kSmoke);
+    player->Explosion =
+        std::const_pointer_cast<engine::AudioClip>(engine::AudioClips::Load("Sound/explosion"));
+    player->Siren = std::const_pointer_cast<engine::AudioClip>(engine::AudioClips::Load("Sound/siren"));
+    return root;
+}
+
+// The drag arrow of a piece button: a picture only, so drops fall through it to what lies below.
+GameObject* BuildDragArrow(World& w, int direction) {
+    GameObject* go = w.CreateObject("Arrow" + std::to_string(direction));
+    go->SetLayer(engine::Layer::UI);
+    go->AddComponent<engine::RectTransform>()->size = {220, 220};
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = engine::Sprites::Load("ArrowSprite/" + std::to_string(direction));
+    image->raycastTarget = false;
+    image->color = {1, 1, 1, 0.85f};
+    return go;
+}
+
+engine::Image* PassiveImage(World& w, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
+                            std::string_view sprite, engine::Color color = engine::Color::White()) {
+    engine::Image* image = ui::MakeImage(w, parent, std::move(name), pos, size, sprite, color);
+    image->raycastTarget = false;
+    return image;
+}
+
+// The long-press selector: child 0 shows the current direction, children 1..4 the arrows UP, DOWN,
+// LEFT, RIGHT (direction + 1), each with a child "Image".
+GameObject* BuildSelector(World& w) {
+    GameObject* root = ui::MakeRect(w, nullptr, "LongPressArrowDirection", {0, 0}, {460, 460});
+    engine::Image* current = PassiveImage(w, root, "Current", {0, 0}, {100, 100}, {}, {1, 1, 1, 0.6f});
+    PassiveImage(w, &current->gameObject(), "Image", {0, 0}, {80, 80}, {});
+    const std::array<const char*, 4> names{"Up", "Down", "Left", "Right"};
+    const std::array<Vec2, 4> at{Vec2{0, 160}, Vec2{0, -160}, Vec2{-160, 0}, Vec2{160, 0}};
+    for (int d = 0; d < 4; ++d) {
+        engine::Image* slot = PassiveImage(w, root, names[static_cast<size_t>(d)], at[static_cast<size_t>(d)],
+                                           {100, 100}, {}, {1, 1, 1, 1});
+        PassiveImage(w, &slot->gameObject(), "Image", {0, 0}, {100, 100}, "ArrowSprite/" + std::to_string(d));
+    }
+    return root;
+}
+
+GameObject* BuildTapPopup(World& w) {
+    GameObject* root = ui::MakeRect(w, nullptr, "TapArrowDirection", {0, 0}, {200, 200});
+    engine::Image* frame = PassiveImage(w, root, "Frame", {0, 0}, {150, 150}, {}, {1, 1, 1, 0.6f});
+    PassiveImage(w, &frame->gameObject(), "Image", {0, 0}, {150, 150}, {});
+    return root;
+}
+
+} // namespace
+
+void RegisterPuzzleTemplates(World& world) {
+    for (const EffectDef& e : kEffects) {
+        world.RegisterTemplate(e.path, [e](World& w) {
+            GameObject* go = w.CreateObject(e.effect);
+            go->SetLayer(engine::Layer::IgnoreRaycast);
+            auto* ps = go->AddComponent<engine::ParticleSystem>();
+            ps->effect = e.effect;
+            ps->looping = e.looping;
+            ps->duration = e.duration;
+            return go;
+        });
+    }
+    for (int skin = 1; skin <= kSkinCount; ++skin) {
+        world.RegisterTemplate("Player/Player" + std::to_string(skin),
+                               [skin](World& w) { return BuildVehicle(w, skin); });
+    }
+    for (int d = 0; d < 4; ++d) {
+        world.RegisterTemplate("Arrow/" + std::to_string(d), [d](World& w) { return BuildDragArrow(w, d); });
+    }
+    world.RegisterTemplate(paths::kLongPressSelector, BuildSelector);
+    world.RegisterTemplate(paths::kTapPopup, BuildTapPopup);
+    stages::RegisterStageProvider(world);
+}
+
+void AddPuzzleObjects(World& world, GameObject* canvas) {
+    GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag(engine::Camera::kMainCameraTag);
+    cameraObject->transform().SetPosition({3, 4, -14});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->clearColor = {0.55f, 0.78f, 0.55f, 1};
+
+    GameObject* lightObject = world.CreateObject("Directional Light");
+    lightObject->transform().SetLocalEulerAngles({40, -30, 0});
+    lightObject->AddComponent<engine::Light>();
+
+    // Parent of the water jets (the engine places them under the object tagged "Stage").
+    GameObject* jets = world.CreateObject("WaterJets");
+    jets->SetTag("Stage");
+
+    // Piece buttons: four images in a row above the Play button; the stage shows the ones it offers.
+    GameObject* arrows = ui::MakeRect(world, canvas, "Arrows", {0, -560}, {1000, 240});
+    arrows->AddComponent<PieceParentScript>();
+    for (int n = 0; n < 4; ++n) {
+        engine::Image* image =
+            ui::MakeImage(world, arrows, "ImgArrow_" + std::to_string(n), {-360.0f + 240.0f * n, 0},
+                          {200, 200}, "ArrowSprite/" + std::to_string(n));
+        image->SetEnabled(false);
+        image->gameObject().AddComponent<PieceControllerScript>();
+    }
+
+    engine::Button* play =
+        ui::MakeButton(world, canvas, "BtnPlay", {0, -790}, {440, 170}, "UI/BtnPlay", {}, {1, 1, 1, 1});
+    (void)play;
+
+    // The level-1 tutorial overlay (hidden until the loader shows it): the hand "tutorial" with its
+    // "finger", and the blinking "TutorialArrow" from the first button up to the road.
+    GameObject* overlay = ui::MakeRect(world, canvas, "TutorialOverlay", {0, 0}, {1080, 1920});
+    PassiveImage(world, overlay, "TutorialArrow", {-360, -300}, {120, 260}, "UI/TutorialArrow");
+    GameObject* hand = ui::MakeRect(world, overlay, "tutorial", {-320, -600}, {200, 200});
+    PassiveImage(world, hand, "finger", {30, -40}, {160, 180}, "UI/finger")->SetEnabled(false);
+    overlay->SetActive(false);
+}
+
 } // namespace content

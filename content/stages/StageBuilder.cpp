@@ -1,0 +1,377 @@
+// Builds a stage's object tree from its stage file and serves "StagePrefab/StageN" as templates.
+#include "content/stages/StageBuilder.h"
+
+#include <charconv>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextMesh.h"
+#include "game/puzzle/ArrowControllerScript.h"
+#include "game/puzzle/RoadScript.h"
+#include "game/puzzle/RoadTurnScript.h"
+#include "game/stage/StageControllerScript.h"
+#include "game/vehicle/Coin2dControlScript.h"
+#include "game/vehicle/CoinControllerScript.h"
+#include "game/vehicle/DestinationScript.h"
+#include "game/vehicle/Star2dControlScript.h"
+#include "game/vehicle/StarControllerScript.h"
+
+namespace content::stages {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+constexpr float kTileZ = 0.0f;
+constexpr float kTriggerDepth = 0.2f;
+
+engine::MaterialPtr Mat(const std::string& path) {
+    return engine::Materials::Load(path);
+}
+
+GameObject* Child(World& w, GameObject* parent, std::string name, Vec3 local) {
+    GameObject* go = w.CreateObject(std::move(name), &parent->transform());
+    go->transform().SetLocalPosition(local);
+    return go;
+}
+
+engine::MeshRenderer* AddMesh(GameObject* go, engine::MeshKind kind, Vec3 size,
+                              std::vector<engine::MaterialPtr> materials, std::string model = {}) {
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->mesh.kind = kind;
+    r->mesh.size = size;
+    r->mesh.modelName = std::move(model);
+    r->SetSharedMaterials(std::move(materials));
+    return r;
+}
+
+engine::BoxCollider* AddTrigger(GameObject* go, Vec3 size, Vec3 center = {}) {
+    go->SetLayer(engine::Layer::IgnoreRaycast);
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize(size);
+    box->SetCenter(center);
+    return box;
+}
+
+engine::AudioSource* AddSound(GameObject* go, const char* clip) {
+    auto* source = go->AddComponent<engine::AudioSource>();
+    source->clip = engine::AudioClips::Load(clip);
+    return source;
+}
+
+std::string CellTag(int x, int y) {
+    return std::to_string(x) + "_" + std::to_string(y);
+}
+
+// Materials by direction + 1, as the tiles and the tap input index them.
+std::array<engine::MaterialPtr, 5> DirectionMaterials() {
+    return {Mat("Materials/Road"), Mat("RoadMaterial/0"), Mat("RoadMaterial/1"), Mat("RoadMaterial/2"),
+            Mat("RoadMaterial/3")};
+}
+
+void BuildTile(World& w, GameObject* parent, const Cell& cell, int x, int y) {
+    GameObject* tile = Child(w, parent, "Road_" + CellTag(x, y), {float(x), float(y), kTileZ});
+    AddTrigger(tile, {kCellSize, kCellSize, kTriggerDepth});
+    auto* road = tile->AddComponent<RoadScript>();
+    road->Effect = w.FindTemplate(paths::kPassEffect);
+    road->RoadMat = DirectionMaterials();
+    if (cell.kind == CellKind::Preset) {
+        road->PieceDirectionType = static_cast<RoadScript::E_DEFAULT_PIECE_DIRECTION_TYPE>(cell.direction);
+    }
+
+    engine::MaterialPtr look = Mat("Materials/RoadPlain");
+    if (cell.kind == CellKind::Piece) {
+        look = Mat("Materials/Road"); // its instance "Road (Instance)" marks the piece tile
+    } else if (cell.kind == CellKind::Preset) {
+        look = Mat("Materials/RoadPreset/" + std::to_string(cell.direction));
+    }
+    AddMesh(Child(w, tile, "Plane", {}), engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {look});
+
+    GameObject* white = Child(w, tile, "WhitePlane", {0, 0, -0.01f});
+    AddMesh(white, engine::MeshKind::Plane, {kCellSize * 0.96f, kCellSize * 0.96f, 0},
+            {Mat("Materials/WhitePlane")});
+    white->SetActive(false);
+
+    // The hit box for pointer rays; the tile activates it and moves it to the default layer only when it
+    // is a piece tile.
+    GameObject* hit = Child(w, tile, "RayHitBox", {0, 0, -0.1f});
+    hit->SetLayer(engine::Layer::IgnoreRaycast);
+    hit->AddComponent<engine::BoxCollider>()->SetSize({kCellSize, kCellSize, 0.2f});
+    hit->SetActive(false);
+}
+
+void BuildCorner(World& w, GameObject* parent, const Cell& cell, int x, int y) {
+    GameObject* corner = Child(w, parent, "Corner_" + CellTag(x, y), {float(x), float(y), kTileZ});
+    AddTrigger(corner, {kCellSize, kCellSize, kTriggerDepth});
+    corner->AddComponent<RoadTurnScript>()->RoadTurnType =
+        static_cast<RoadTurnScript::E_ROAD_TURN_TYPE>(cell.cornerType);
+    GameObject* plane = Child(w, corner, "Plane", {});
+    // The corner picture joins the bottom and the right side; turning it by the type's angle joins the
+    // sides of every other type.
+    plane->transform().SetLocalEulerAngles({0, 0, float(cell.cornerType)});
+    AddMesh(plane, engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {Mat("Materials/RoadCorner")});
+}
+
+GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
+    GameObject* bubble = Child(w, house, "SpeechBubble", {0, 0.55f, -0.9f});
+    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {Mat("Materials/SpeechBubble")});
+    GameObject* help = Child(w, bubble, "TxtHelp", {0, 0, -0.01f});
+    auto* t = help->AddComponent<engine::TextMesh>();
+    t->text = text;
+    t->fontSize = 32;
+    t->characterSize = 0.1f;
+    t->color = {0.2f, 0.1f, 0.1f, 1};
+    t->anchor = engine::TextAnchor::MiddleCenter;
+    return bubble;
+}
+
+void BuildHouse(World& w, GameObject* parent, const StageDef& s, int x, int y) {
+    const Cell& cell = s.At(x, y);
+    const bool burning = cell.kind == CellKind::BurningHouse;
+    const HouseDef* def = burning ? &s.houses[static_cast<size_t>(cell.house)] : nullptr;
+    GameObject* house =
+        Child(w, parent, burning ? def->name : "House_" + CellTag(x, y), {float(x), float(y), 0});
+    house->SetTag("House");
+
+    auto* script = house->AddComponent<DestinationScript>();
+    if (burning) {
+        // Its trigger volume is centred on the road cell where the engine stops to spray.
+        AddTrigger(house, {0.5f, 0.5f, kTriggerDepth},
+                   {float(def->triggerX - x), float(def->triggerY - y), 0});
+        script->DestinationFlg = true;
+        script->WaterAngle = def->waterAngle;
+        // The house itself is solid: driving into it is a crash like any other house.
+        GameObject* body = Child(w, house, "HouseBody", {});
+        body->SetTag("House");
+        AddTrigger(body, {0.9f, 0.9f, kTriggerDepth});
+    } else {
+        AddTrigger(house, {0.9f, 0.9f, kTriggerDepth});
+    }
+    AddMesh(house, engine::MeshKind::Model, {0.8f, 0.8f, 0.8f},
+            {Mat("Materials/HouseWall"), Mat("Materials/HouseRoof")}, "house");
+    AddSound(house, "Sound/spray");
+    script->SprayWater = std::const_pointer_cast<engine::AudioClip>(engine::AudioClips::Load("Sound/spray"));
+    script->HouseScorch = Mat("Materials/HouseScorch");
+    script->EffectFireLoop = w.FindTemplate(paths::kFireLoop);
+    script->EffectFire = w.FindTemplate(paths::kFireBurst);
+    script->EffectWaterSplash = w.FindTemplate(paths::kWaterSplash);
+    script->EffectFireFighting = w.FindTemplate(paths::kExtinguished);
+    script->DestinationSpeechBubble = BuildBubble(w, house, "Help!");
+}
+
+void BuildFailde(World& w, GameObject* parent, int x, int y) {
+    GameObject* zone = Child(w, parent, "Failde_" + CellTag(x, y), {float(x), float(y), 0});
+    zone->SetTag("Failde");
+    AddTrigger(zone, {kCellSize, kCellSize, kTriggerDepth});
+}
+
+template <class Script>
+void BuildPickup3D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
+                   const char* material, const char* sound) {
+    GameObject* root =
+        Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
+    AddTrigger(root, {0.4f, 0.4f, 0.4f});
+    root->AddComponent<Script>();
+    AddSound(root, sound);
+    GameObject* shown = Child(w, root, visible, {});
+    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {Mat(material)},
+            visible == std::string("Coin") ? "coin" : "star");
+    auto* anim = shown->AddComponent<engine::Animator>();
+    anim->controller = std::string(visible) + "Get";
+    anim->defaultState = "Get";
+    GameObject* kira = Child(w, root, "kirakira", {});
+    auto* ps = kira->AddComponent<engine::ParticleSystem>();
+    ps->effect = "kirakira";
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->duration = 1.0f;
+}
+
+template <class Script>
+void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
+                   const char* material, const char* sound) {
+    GameObject* root =
+        Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
+    root->SetLayer(engine::Layer::IgnoreRaycast);
+    auto* box = root->AddComponent<engine::BoxCollider2D>();
+    box->SetIsTrigger(true);
+    box->SetSize({0.4f, 0.4f});
+    root->AddComponent<Script>();
+    AddSound(root, sound);
+    GameObject* shown = Child(w, root, visible, {});
+    AddMesh(shown, engine::MeshKind::Quad, {0.4f, 0.4f, 0}, {Mat(material)});
+    GameObject* kira = Child(w, root, "kirakira", {});
+    auto* ps = kira->AddComponent<engine::ParticleSystem>();
+    ps->effect = "kirakira";
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->duration = 1.0f;
+}
+
+void SetUpController(World& w, GameObject* root, const StageDef& s) {
+    auto* controller = root->AddComponent<StageControllerScript>();
+    controller->MainCameraPosition = s.cameraPosition;
+    controller->MainCameraAngle = s.cameraAngle;
+    controller->DebugFlg = s.debugFlg;
+    controller->DirectionalLightIntensity = s.lightIntensity;
+    for (int d : s.stageArrow) {
+        controller->StageArrow.push_back(static_cast<StageControllerScript::E_STAGE_ARROW>(d));
+    }
+    for (int n : s.destinationName) {
+        controller->DestinationName.push_back(static_cast<StageControllerScript::E_DESTINATION_NAME>(n));
+    }
+    if (s.tutorialAt) {
+        GameObject* guide = Child(w, root, "TutorialGuide",
+                                  {float(s.tutorialAt->first), float(s.tutorialAt->second), -0.05f});
+        AddMesh(guide, engine::MeshKind::Plane, {1.3f, 1.3f, 0}, {Mat("Materials/TutorialGuide")});
+        controller->MyTutorial = guide;
+    }
+    if (s.swipe) {
+        auto* arrows = root->AddComponent<ArrowControllerScript>();
+        arrows->RoadMat = DirectionMaterials();
+        for (int i = 0; i < 4; ++i) {
+            arrows->RoadSprite[static_cast<size_t>(i + 1)] = std::const_pointer_cast<engine::Sprite>(
+                engine::Sprites::Load("ArrowSprite/" + std::to_string(i)));
+        }
+        arrows->LongPressArrowDirection = w.FindTemplate(paths::kLongPressSelector);
+        arrows->TapArrowDirection = w.FindTemplate(paths::kTapPopup);
+    }
+}
+
+bool BesideRoad(const StageDef& s, int x, int y) {
+    return s.IsRoad(x + 1, y) || s.IsRoad(x - 1, y) || s.IsRoad(x, y + 1) || s.IsRoad(x, y - 1);
+}
+
+} // namespace
+
+GameObject* BuildStage(World& w, const StageDef& s, int number) {
+    GameObject* root = w.CreateObject("Stage" + std::to_string(number));
+    SetUpController(w, root, s);
+
+    GameObject* ground = Child(w, root, "Ground", {(s.width - 1) * 0.5f, (s.height - 1) * 0.5f, 0.02f});
+    AddMesh(ground, engine::MeshKind::Plane, {s.width + 4.0f, s.height + 6.0f, 0}, {Mat("Materials/Ground")});
+
+    GameObject* tiles = Child(w, root, "Tiles", {});
+    GameObject* houses = Child(w, root, "Houses", {});
+    GameObject* zones = Child(w, root, "FaildeZones", {});
+    // One cell of margin: the road may end at the grid's edge, and the zone beyond it must still exist.
+    for (int y = -1; y <= s.height; ++y) {
+        for (int x = -1; x <= s.width; ++x) {
+            if (!s.InGrid(x, y)) {
+                if (BesideRoad(s, x, y)) {
+                    BuildFailde(w, zones, x, y);
+                }
+                continue;
+            }
+            const Cell& cell = s.At(x, y);
+            switch (cell.kind) {
+            case CellKind::Road:
+            case CellKind::Piece:
+            case CellKind::Preset:
+                BuildTile(w, tiles, cell, x, y);
+                break;
+            case CellKind::Corner:
+                BuildCorner(w, tiles, cell, x, y);
+                break;
+            case CellKind::House:
+            case CellKind::BurningHouse:
+                BuildHouse(w, houses, s, x, y);
+                break;
+            case CellKind::Empty:
+                if (BesideRoad(s, x, y)) {
+                    BuildFailde(w, zones, x, y);
+                }
+                break;
+            }
+        }
+    }
+
+    GameObject* pickups = Child(w, root, "Pickups", {});
+    for (const PickupDef& p : s.pickups) {
+        switch (p.kind) {
+        case PickupKind::Coin:
+            BuildPickup3D<Travane::CoinControllerScript>(w, pickups, p, "Coin", "Materials/Coin",
+                                                         "Sound/coin");
+            break;
+        case PickupKind::Star:
+            BuildPickup3D<Travane::StarControllerScript>(w, pickups, p, "Star", "Materials/Star",
+                                                         "Sound/star");
+            break;
+        case PickupKind::Coin2D:
+            BuildPickup2D<Travane::Coin2dControlScript>(w, pickups, p, "Coin2D", "Materials/Coin",
+                                                        "Sound/coin");
+            break;
+        case PickupKind::Star2D:
+            BuildPickup2D<Travane::Star2dControlScript>(w, pickups, p, "Star2D", "Materials/Star",
+                                                        "Sound/star");
+            break;
+        }
+    }
+
+    GameObject* start = Child(w, root, "PlayerPos", {float(s.startX), float(s.startY), 0});
+    start->SetTag("PlayerPos");
+    start->transform().SetLocalEulerAngles({0, 0, s.startRotation});
+    return root;
+}
+
+int StageNumberOf(std::string_view path) {
+    std::string_view prefix = paths::kStagePrefix;
+    if (path.substr(0, prefix.size()) != prefix) {
+        return 0;
+    }
+    std::string_view digits = path.substr(prefix.size());
+    if (digits.empty() || digits.size() > 4 || digits[0] == '0') {
+        return 0;
+    }
+    int n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return 0;
+    }
+    return n;
+}
+
+void RegisterStageProvider(World& world) {
+    world.RegisterTemplateProvider(paths::kStagePrefix, [](std::string_view path) -> engine::TemplateRef {
+        int n = StageNumberOf(path);
+        if (n <= 0) {
+            return nullptr;
+        }
+        std::optional<std::filesystem::path> file = StageFilePath(n);
+        if (!file) {
+            return nullptr;
+        }
+        std::vector<StageError> errors;
+        std::optional<StageDef> def = LoadStageFile(*file, errors);
+        if (def) {
+            std::vector<StageError> more = ValidateStage(*def);
+            errors.insert(errors.end(), more.begin(), more.end());
+        }
+        if (!errors.empty()) {
+            for (const StageError& e : errors) {
+                engine::log::Error("stage file " + e.ToString());
+            }
+            return nullptr;
+        }
+        auto shared = std::make_shared<StageDef>(std::move(*def));
+        auto tmpl = std::make_shared<engine::ObjectTemplate>();
+        tmpl->path = std::string(path);
+        tmpl->build = [shared, n](World& w) { return BuildStage(w, *shared, n); };
+        return tmpl;
+    });
+}
+
+} // namespace content::stages

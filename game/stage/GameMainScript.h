@@ -1,0 +1,26 @@
+// The game scene's start-up: the ad object, the values written into the game state, and level loading.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+class GameMainScript : public engine::Behaviour {
+    ENGINE_COMPONENT(GameMainScript)
+public:
+    // Prefix of a stage layout's resource path; the stage number in decimal follows it.
+    const std::string LEVEL_STAGE_PREFAB = "StagePrefab/Stage";
+    static constexpr const char* PLAYER_PREFAB_PATH = "Player/Player";
+    static constexpr const char* PLAYER_ICON_PATH = "Icon/Player_";
+
+    engine::ObjectHandle LevelStage;     // the stage instance now loaded, owned here
+    engine::ObjectHandle PlayerPos;      // the current stage's start marker, hidden once found
+    engine::ObjectHandle TutorialPrefab; // scene data: the level-1 tutorial overlay
+
+    // Loads the level of the current StageNum (a random layout when it has none).
+    void LoadLevelStage();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+};
