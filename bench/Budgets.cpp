@@ -1,0 +1,78 @@
+// Budgets by benchmark name.
+#include "bench/Budgets.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+struct Budget {
+    std::string label;
+    std::string benchmark;
+    std::string counter; // empty: the time per iteration
+    double limit;
+    std::string unit;
+};
+
+const std::vector<Budget>& Budgets() {
+    static const std::vector<Budget> budgets = {
+        {"logic and physics of one running frame, largest stage", "BM_RunningFrame", "", 50, "us"},
+        {"heap allocations per running frame", "BM_RunningFrame", "allocs_per_frame", 0, ""},
+        {"LoadLevelStage", "BM_LoadLevelStage", "", 1000, "us"},
+        {"scene switch to GameMain", "BM_SceneSwitch/GameMain", "", 5000, "us"},
+        {"scene switch to ProgressResult", "BM_SceneSwitch/ProgressResult", "", 5000, "us"},
+        {"scene switch to StarRoulette", "BM_SceneSwitch/StarRoulette", "", 5000, "us"},
+        {"scene switch to ItemCollection", "BM_SceneSwitch/ItemCollection", "", 5000, "us"},
+        {"key-value store set", "BM_StoreSet", "", 200, "us"},
+        {"loading the language table", "BM_LanguageLoad", "", 1000, "us"},
+        {"levels solve, all eleven stages", "BM_LevelsSolveAll", "", 200000, "us"},
+    };
+    return budgets;
+}
+
+double Value(const Result& r, const Budget& b, bool& found) {
+    if (b.counter.empty()) {
+        found = true;
+        return r.microseconds;
+    }
+    auto it = r.counters.find(b.counter);
+    found = it != r.counters.end();
+    return found ? it->second : 0;
+}
+
+} // namespace
+
+std::string BudgetTable(const std::map<std::string, Result>& results) {
+    std::string out = "\n| measure | result | budget | |\n|---|---|---|---|\n";
+    char line[512];
+    for (const Budget& b : Budgets()) {
+        auto it = results.find(b.benchmark);
+        if (it == results.end()) {
+            continue;
+        }
+        bool found = false;
+        double v = Value(it->second, b, found);
+        if (!found) {
+            continue;
+        }
+        std::snprintf(line, sizeof line, "| %s | %.2f %s | ≤ %.0f %s | %s |\n", b.label.c_str(), v,
+                      b.unit.c_str(), b.limit, b.unit.c_str(), v <= b.limit ? "ok" : "OVER");
+        out += line;
+    }
+    return out;
+}
+
+bool AllWithinBudget(const std::map<std::string, Result>& results) {
+    for (const Budget& b : Budgets()) {
+        auto it = results.find(b.benchmark);
+        bool found = false;
+        if (it != results.end() && Value(it->second, b, found) > b.limit && found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bench
