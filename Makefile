@@ -41,7 +41,7 @@ $(BENCH_BUILD)/build.ninja: | deps
 
 bench: $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@if [ -x $(BENCH_BUILD)/firelane_bench ]; then $(BENCH_BUILD)/firelane_bench; else echo "no benchmarks built yet"; fi
+	$(BENCH_BUILD)/firelane_bench --benchmark_min_time=0.2
 
 $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -51,6 +51,14 @@ $(FUZZ_BUILD)/build.ninja: | deps
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+SOAK_EVENTS ?= 1000000
+SOAK_SEED ?= 1
+# One long monkey run under AddressSanitizer and UndefinedBehaviorSanitizer.
+soak: $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target firelane
+	SDL_AUDIODRIVER=dummy UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+	  $(ASAN_BUILD)/firelane sim --monkey $(SOAK_EVENTS) --seed $(SOAK_SEED)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
