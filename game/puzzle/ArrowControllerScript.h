@@ -1,4 +1,14 @@
 // Tap and swipe input on the piece tiles themselves: a tap cycles the direction, a long press swipes one.
+//
+// One controller serves a stage that has no piece buttons. It needs the main camera, the screen canvas
+// "Canvas", and as scene data RoadMat and RoadSprite (five entries, by direction + 1) and two UI
+// templates:
+//   LongPressArrowDirection (the selector): a UI element with five children; child 0 has a child
+//     "Image" (an Image showing the current direction); children 1..4 are the arrows for UP, DOWN,
+//     LEFT, RIGHT (child index = direction + 1), each a RectTransform with an Image (its tint) and a
+//     child "Image" with a RectTransform of its own;
+//   TapArrowDirection (the popup): a UI element whose child 0 has a RectTransform and a child "Image"
+//     (RectTransform and Image).
 #pragma once
 
 #include <array>
@@ -8,10 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
-
-namespace engine {
-class Sprite;
-} // namespace engine
+#include "engine/render/Sprite.h"
 
 class RoadScript;
 
@@ -26,26 +33,26 @@ public:
     };
 
     static constexpr int DIRECTION_NUM = 4;
-    bool BeRay = false;
-    engine::ObjectHandle RoadObject;
-    engine::Handle<RoadScript> Road;
-    int Direction = -1;
-    std::array<std::shared_ptr<engine::Material>, DIRECTION_NUM + 1>
-        RoadMat{}; // scene data, by direction + 1
-    std::array<std::shared_ptr<engine::Sprite>, DIRECTION_NUM + 1>
-        RoadSprite{};                            // scene data, by direction + 1
+    bool BeRay = false;              // the last press hit a piece tile
+    engine::ObjectHandle RoadObject; // the pressed piece tile
+    engine::Handle<RoadScript> Road; // its RoadScript
+    int Direction = -1;              // the controller's current direction, shared by all tiles
+    // Scene data: plane material put on a tile, by direction + 1.
+    std::array<std::shared_ptr<engine::Material>, DIRECTION_NUM + 1> RoadMat{};
+    // Scene data: arrow picture, by direction + 1.
+    std::array<engine::SpritePtr, DIRECTION_NUM + 1> RoadSprite{};
     engine::TemplateRef LongPressArrowDirection; // scene data: the arrow selector
     engine::TemplateRef TapArrowDirection;       // scene data: the tap popup
     engine::ObjectHandle TempLongPressArrowDirection;
     engine::ObjectHandle TempTapArrowDirection;
-    engine::Vec2 StartPos{};
-    engine::Vec2 EndPos{};
+    engine::Vec2 StartPos{}; // screen pixels, where the press began
+    engine::Vec2 EndPos{};   // screen pixels, latest pointer position of a long press
     float LongPressTime = 0.0f;
     static constexpr float LONG_PRESS_LIMIT_TIME = 0.15f;
     bool IsLongPressFlg = false;
-    static constexpr float OFFSET_POS_Y = 400.0f;
+    static constexpr float OFFSET_POS_Y = 400.0f; // canvas units above the tile
     engine::Vec2 LongPressArrowDirectionScale{150.0f, 150.0f};
-    static constexpr float AMOUNT_OF_PLAY = 0.0f;
+    static constexpr float AMOUNT_OF_PLAY = 0.0f; // swipe dead zone
     engine::Color ExpansionColor{1.0f, 0.9530764f, 0.6839622f, 1.0f};
     engine::Color FirstColor{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -58,4 +65,11 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    void DestroyTemps();
+    // The canvas point over the pressed tile, raised by OFFSET_POS_Y; false without camera or canvas.
+    bool OverTile(engine::Vec3& local, engine::GameObject*& canvas) const;
+    void ShowSelector();
+    void ApplyToTile(bool isPiece);
 };

@@ -8,7 +8,12 @@ using engine::Vec3;
 
 namespace {
 constexpr float kCentreTolerance = 0.1f;
+
+// The engine's heading about Z in [0, 360), as its local Euler angles report it.
+float HeadingOf(const engine::GameObject& obj) {
+    return engine::Repeat360(obj.transform().LocalEulerAngles().z);
 }
+} // namespace
 
 void RoadTurnScript::Start() {
     CalculationAngle = 0.0f;
@@ -21,7 +26,7 @@ void RoadTurnScript::OnTriggerEnter(engine::Collider& other) {
     if (!obj.CompareTag("Player")) {
         return;
     }
-    CalculationAngle = static_cast<float>(RoadTurnType) - obj.transform().LocalEulerAngles().z;
+    CalculationAngle = static_cast<float>(RoadTurnType) - HeadingOf(obj);
     Player = obj.GetComponent<PlayerScript>();
     PlyObj = &obj;
     HitFlg = true;
@@ -52,7 +57,7 @@ void RoadTurnScript::Update() {
     const Vec3 mine = transform().LocalPosition();
     const Vec3 theirs = ply->transform().LocalPosition();
     const float distance = Vec3::Distance({mine.x, mine.y, 0.0f}, {theirs.x, theirs.y, 0.0f});
-    CalculationAngle = static_cast<float>(RoadTurnType) - ply->transform().LocalEulerAngles().z;
+    CalculationAngle = static_cast<float>(RoadTurnType) - HeadingOf(*ply);
     if (!(distance < kCentreTolerance)) {
         return;
     }
