@@ -10,6 +10,10 @@
 
 namespace Travane {
 
+void RegisterLocalPushNotificationScript::Start() {
+    LocalPushNotificationScript::AllClear();
+}
+
 void RegisterLocalPushNotificationScript::OnApplicationPause(bool paused) {
     if (!paused) {
         LocalPushNotificationScript::AllClear();

@@ -15,6 +15,9 @@ public:
     static constexpr int ONE_WEEK_SECONDS = 604800;
     static constexpr int BADGE_COUNT = 1;
 
+    // A launch is a return too: reminders left from an earlier run that was closed in the background
+    // are withdrawn, as a resume would withdraw them.
+    void Start() override;
     // Paused: register the channel and schedule the reminders from now; resumed: clear them all.
     void OnApplicationPause(bool paused) override;
 };

@@ -28,6 +28,7 @@ protected:
         world.Subsystem_<engine::ServicesPump>(); // due reminders move to "shown" each frame
         world.CreateObject("LocalPushNotification")->AddComponent<RegisterLocalPushNotificationScript>();
         Frame();
+        service_->ClearCalls();
     }
     static void Frame() { engine::World::Current().RunFrame(1.0f / 60.0f); }
     // The app goes to the background or comes back; the callback runs in a zero-length frame.
@@ -154,6 +155,21 @@ TEST_F(StateNotifications, JapaneseTableGivesJapaneseChannelAndTexts) {
     EXPECT_EQ(service_->Pending()[0].title, "Fire Lane");
     EXPECT_EQ(service_->Pending()[0].text, "街で火事が起きています！消防車で火を消しに行こう！");
     EXPECT_EQ(service_->Pending()[3].text, "ひさしぶり！消防隊のみんながあなたの帰りを待っています。");
+}
+
+TEST_F(StateNotifications, ALaunchWithdrawsRemindersLeftByTheLastRun) {
+    // The last run scheduled reminders and was closed in the background; one has been shown since.
+    SetPaused(true);
+    Away(30 * kHour);
+    ASSERT_EQ(service_->Shown().size(), 1u);
+    engine::World::Reset();
+    engine::World& world = engine::World::Current();
+    world.Subsystem_<engine::ServicesPump>();
+    world.CreateObject("LocalPushNotification")->AddComponent<RegisterLocalPushNotificationScript>();
+    EXPECT_EQ(service_->Pending().size(), 3u); // nothing happens before the first frame
+    Frame();
+    EXPECT_TRUE(service_->Pending().empty());
+    EXPECT_TRUE(service_->Shown().empty());
 }
 
 TEST_F(StateNotifications, WrapperPassesItsArgumentsOn) {
