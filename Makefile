@@ -39,9 +39,11 @@ sanitize: $(ASAN_BUILD)/build.ninja
 $(BENCH_BUILD)/build.ninja: | deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIRELANE_BENCH=ON $(CMAKE_FLAGS)
 
+# Benchmarks against their budgets, then the whole-process comparison; both go into docs/performance.md.
 bench: $(BENCH_BUILD)/build.ninja
+	@scripts/setup-deps bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/firelane_bench --benchmark_min_time=0.2
+	scripts/run-bench $(BENCH_BUILD)
 
 $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
