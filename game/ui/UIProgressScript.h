@@ -1,0 +1,37 @@
+// Progress gauge: counts the label up to the progress the player will have after this level and
+// fills the present box image to match.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
+namespace Travane {
+
+class UIProgressScript : public engine::Behaviour {
+    ENGINE_COMPONENT(UIProgressScript)
+public:
+    // Fill amount of the present box for a shown progress value: 0 gives 0.05, 100 gives 0.98.
+    static float FillFor(int value);
+
+    bool AnimFlg = true;
+    static constexpr float PROGRESS_TIME = 1.0f;
+    float StartTime = 0.0f;
+
+    // Scene data: the coloured present box, an image of type Filled.
+    engine::ObjectHandle ColorPresentBox;
+
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    engine::Handle<engine::Text> TxtProgress;
+    engine::Handle<engine::Image> ImgColorPresentBox;
+};
+
+} // namespace Travane
