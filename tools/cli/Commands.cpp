@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "tools/cli/Levels.h"
 #include "tools/cli/Sim.h"
 
 namespace firelane {
 
 FrontEndCommand gPlay = nullptr;
 FrontEndCommand gShot = nullptr;
-FrontEndCommand gLevels = nullptr;
+FrontEndCommand gLevels = RunLevelsCommand;
 
 namespace {
 void Usage(std::FILE* to) {
