@@ -271,6 +271,10 @@ void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot) {
         const auto* text = box->GetComponentInChildren<engine::Text>(true);
         msgBox = text != nullptr ? text->GetText() : std::string();
     }
+    int adMobObjects = 0;
+    for (const engine::GameObject* o : world.AllObjects()) {
+        adMobObjects += (!o->IsDestroyed() && o->Name() == "AdMob") ? 1 : 0;
+    }
     const auto* ads = dynamic_cast<const engine::LocalAds*>(&engine::Services::Ads());
     snapshot["ads"] = {
         {"DebugSkip", controller->DebugSkip()},
@@ -284,6 +288,7 @@ void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot) {
           {"rewarded", Loaded(controller->rewardedAd)}}},
         {"MsgBox", std::move(msgBox)},
         {"adShown", ads != nullptr && ads->AdShown()},
+        {"AdMobObjects", adMobObjects},
     };
 }
 

@@ -19,7 +19,8 @@ namespace game {
 //   ErrorType                         "IGNORE", "IGNORE_AND_INTERNET_ERROR" or "ALL_ERROR";
 //   loaded                            {banner, interstitial, rewarded}: an ad of that kind is loaded;
 //   MsgBox                            the message of the box the controller shows, or null;
-//   adShown                           a full-screen ad is open and waits for `ads close`.
+//   adShown                           a full-screen ad is open and waits for `ads close`;
+//   AdMobObjects                      how many scene objects are named "AdMob" (one is right).
 void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot);
 
 // One "ads" command of a scenario script; `args` are the words after "ads". The simulated SDK
