@@ -5,7 +5,6 @@
 #include <map>
 #include <ostream>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,8 +131,6 @@ public:
         return {};
     }
 
-    std::set<std::string> scenes;
-
 private:
     std::string PressRandomButton() {
         engine::World& world = engine::World::Current();
@@ -179,9 +176,24 @@ private:
 
 } // namespace
 
+class MonkeyPlayer::Impl : public Monkey {
+public:
+    using Monkey::Monkey;
+};
+
+MonkeyPlayer::MonkeyPlayer(SimRunner& runner, const MonkeyOptions& options)
+    : impl_(std::make_unique<Impl>(runner, options)) {}
+MonkeyPlayer::~MonkeyPlayer() = default;
+std::string MonkeyPlayer::Step() {
+    return impl_->Step();
+}
+std::string MonkeyPlayer::CheckInvariants() const {
+    return impl_->CheckInvariants();
+}
+
 int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
     runner.Boot();
-    Monkey monkey(runner, options);
+    MonkeyPlayer monkey(runner, options);
     std::deque<std::string> recent;
     std::map<std::string, int64_t> sceneEvents;
     for (int64_t i = 0; i < options.events; ++i) {

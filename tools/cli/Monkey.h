@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
 namespace firelane {
 
@@ -14,6 +16,22 @@ struct MonkeyOptions {
     uint32_t seed = 1;
     // Upper bound on live scene objects; more means something leaks objects frame after frame.
     size_t maxObjects = 20000;
+};
+
+// One random player on a booted runner: each Step() sends one random event (and runs the frames it
+// takes) and returns what it did; CheckInvariants() is empty while the play invariants hold.
+class MonkeyPlayer {
+public:
+    MonkeyPlayer(SimRunner& runner, const MonkeyOptions& options);
+    ~MonkeyPlayer();
+    MonkeyPlayer(const MonkeyPlayer&) = delete;
+    MonkeyPlayer& operator=(const MonkeyPlayer&) = delete;
+    std::string Step();
+    std::string CheckInvariants() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Boots the game in `runner` and sends `events` random events: taps, long presses, swipes, drags,

@@ -1,0 +1,169 @@
+// Durability of saved progress: a child process plays at random and is killed with SIGKILL at random
+// moments; after each kill the store must open cleanly and hold everything the child had saved.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
+#include "tools/cli/Monkey.h"
+#include "tools/cli/Sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProbeKey = "DurabilityProbe";
+
+using StoreImage = std::map<std::string, std::string>;
+
+std::string Encode(const engine::KeyValueStore::Entry& e) {
+    return e.isInt ? "i" + std::to_string(e.intValue) : "s" + e.stringValue;
+}
+
+StoreImage ReadStore(const fs::path& file, bool& damaged) {
+    engine::log::Clear();
+    engine::KeyValueStore store;
+    StoreImage image;
+    damaged = !store.Open(file);
+    for (const auto& e : store.All()) {
+        image[e.key] = Encode(e);
+    }
+    store.Close();
+    for (const auto& line : engine::log::Lines()) {
+        if (line.level == engine::LogLevel::Error) {
+            damaged = true;
+        }
+    }
+    return image;
+}
+
+// The child: plays on `dataDir` and, after every event, saves the event number under kProbeKey and
+// reports the whole store (one line: "n key=value\tkey=value...") through `fd`, until killed.
+[[noreturn]] void PlayAndReport(const fs::path& dataDir, uint32_t seed, int fd) {
+    engine::log::SetEcho(false);
+    std::ostringstream sink;
+    firelane::SimOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    firelane::SimRunner runner(options, sink, sink);
+    runner.Boot();
+    firelane::MonkeyOptions monkeyOptions;
+    monkeyOptions.seed = seed;
+    firelane::MonkeyPlayer monkey(runner, monkeyOptions);
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    int start = store.GetInt(kProbeKey, 0);
+    for (int n = start + 1;; ++n) {
+        monkey.Step();
+        store.SetInt(kProbeKey, n);
+        std::string line = std::to_string(n);
+        for (const auto& e : store.All()) {
+            line += (line.size() == std::to_string(n).size() ? " " : "\t") + e.key + "=" + Encode(e);
+        }
+        line += "\n";
+        if (::write(fd, line.data(), line.size()) < 0) {
+            _exit(3);
+        }
+        sink.str({});
+    }
+}
+
+struct Report {
+    int n = 0;
+    StoreImage image;
+};
+
+Report ParseReport(const std::string& line) {
+    Report r;
+    size_t space = line.find(' ');
+    r.n = std::stoi(line.substr(0, space));
+    std::stringstream rest(space == std::string::npos ? std::string() : line.substr(space + 1));
+    std::string field;
+    while (std::getline(rest, field, '\t')) {
+        size_t eq = field.find('=');
+        r.image[field.substr(0, eq)] = field.substr(eq + 1);
+    }
+    return r;
+}
+
+TEST(DurabilityTest, EverySavedValueSurvivesSigkillAtRandomMoments) {
+    const fs::path dir = fs::temp_directory_path() / ("firelane-durability-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::mt19937 rng(20261223);
+    constexpr int kKills = 200;
+    int reportsSeen = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            PlayAndReport(dir, static_cast<uint32_t>(kill + 1), fds[1]);
+        }
+        ::close(fds[1]);
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 120)(rng));
+        std::string buffer;
+        char chunk[65536];
+        while (std::chrono::steady_clock::now() < deadline) {
+            ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+            if (got > 0) {
+                buffer.append(chunk, static_cast<size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
+            buffer.append(chunk, static_cast<size_t>(got));
+        }
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own at kill " << kill;
+
+        // The last complete line is the last report the child finished before it was killed.
+        size_t end = buffer.rfind('\n');
+        bool damaged = false;
+        StoreImage after = ReadStore(dir / "save.db", damaged);
+        ASSERT_FALSE(damaged) << "the store did not open cleanly after kill " << kill;
+        if (end == std::string::npos) {
+            continue; // killed before the first report (still booting)
+        }
+        size_t begin = buffer.rfind('\n', end - 1);
+        Report last = ParseReport(buffer.substr(begin == std::string::npos ? 0 : begin + 1,
+                                                end - (begin == std::string::npos ? 0 : begin + 1)));
+        ++reportsSeen;
+        int probe = std::stoi(after[kProbeKey].substr(1));
+        // The child may have saved one more event number after its last report, never fewer.
+        ASSERT_TRUE(probe == last.n || probe == last.n + 1)
+            << "kill " << kill << ": probe " << probe << ", last report " << last.n;
+        if (probe == last.n) {
+            // Nothing ran after the report but the next event's own sets; every reported key is there.
+            for (const auto& [key, value] : last.image) {
+                // The roulette deletes its own keys when a spin is paid out; nothing else deletes.
+                bool deletable = key.rfind("Roulette", 0) == 0;
+                ASSERT_TRUE(after.count(key) != 0 || deletable) << "kill " << kill << ": lost " << key;
+            }
+        }
+    }
+    EXPECT_GT(reportsSeen, kKills / 2) << "most kills should land after the child started reporting";
+    fs::remove_all(dir);
+}
+
+} // namespace
