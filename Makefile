@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps play test sanitize bench shots fuzz soak clean format
+.PHONY: all deps play test sanitize bench shots fuzz soak memcheck clean format
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -61,6 +61,11 @@ soak: $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target firelane
 	SDL_AUDIODRIVER=dummy UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
 	  $(ASAN_BUILD)/firelane sim --monkey $(SOAK_EVENTS) --seed $(SOAK_SEED)
+
+# The whole headless playthrough (every stage, the reward scenes) under valgrind memcheck.
+memcheck: all
+	SDL_AUDIODRIVER=dummy valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
+	  $(BUILD)/firelane sim tests/scenarios/playthrough.sim
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
