@@ -53,6 +53,7 @@ struct StateSnapshotAccess {
             {"ProgressCoinNum", d.progressCoinNum},
             {"RouletteItemNum", d.rouletteItemNum},
             {"GachaPrice", d.gachaPrice},
+            {"DebugFlg", d.debugFlg},
             {"items", items},
         };
     }

@@ -183,4 +183,29 @@ TEST_F(StateAnalytics, ReenteringTheGameSceneKeepsOneSetOfServiceObjects) {
     EXPECT_EQ(engine::Services::Notifications().Pending().size(), 4u);
 }
 
+// The same through the game's own scenes: to the collection and back, twice.
+TEST_F(StateAnalytics, GameSceneReentryThroughTheRealScenesAddsNoSecondManager) {
+    engine::World& world = engine::World::Current();
+    game::Install(world);
+    world.StartScene(game::StartScene());
+    Frame();
+    GAManagerScript* manager = GAManagerScript::instance;
+    ASSERT_NE(manager, nullptr);
+    for (int visit = 0; visit < 2; ++visit) {
+        world.LoadScene("ItemCollection");
+        Frame();
+        Frame();
+        world.LoadScene(game::StartScene());
+        Frame();
+        Frame();
+    }
+    int managers = 0;
+    for (engine::GameObject* o : world.AllObjects()) {
+        managers += o->GetComponent<GAManagerScript>() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(GAManagerScript::instance, manager);
+    EXPECT_EQ(analytics_->InitializeCount(), 1);
+}
+
 } // namespace
