@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlatformNotifications : public ::testing::Test {
+class StateDesktopNotifications : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/firelane-notify-XXXXXX";
@@ -55,7 +55,7 @@ protected:
     fs::path file_;
 };
 
-TEST_F(PlatformNotifications, ScheduleSurvivesARestart) {
+TEST_F(StateDesktopNotifications, ScheduleSurvivesARestart) {
     int firstId = 0;
     {
         DesktopNotifications service(file_);
@@ -85,7 +85,7 @@ TEST_F(PlatformNotifications, ScheduleSurvivesARestart) {
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
-TEST_F(PlatformNotifications, DueRemindersShowInFireTimeOrder) {
+TEST_F(StateDesktopNotifications, DueRemindersShowInFireTimeOrder) {
     DesktopNotifications service(file_);
     service.RegisterChannel(Channel());
     service.Schedule(Reminder("week", 604800));
@@ -101,14 +101,14 @@ TEST_F(PlatformNotifications, DueRemindersShowInFireTimeOrder) {
     EXPECT_EQ(service.Shown()[2].text, "week");
 }
 
-TEST_F(PlatformNotifications, UnregisteredChannelIsRefused) {
+TEST_F(StateDesktopNotifications, UnregisteredChannelIsRefused) {
     DesktopNotifications service(file_);
     EXPECT_EQ(service.Schedule(Reminder("x", 1)), -1);
     EXPECT_TRUE(service.Pending().empty());
     EXPECT_EQ(ErrorCount(), 1u);
 }
 
-TEST_F(PlatformNotifications, DamagedFileIsReportedAndReplaced) {
+TEST_F(StateDesktopNotifications, DamagedFileIsReportedAndReplaced) {
     const char* damaged[] = {"not json", R"({"version":99,"nextId":1,"channels":[],"pending":[],"shown":[]})",
                              R"({"version":1,"nextId":1,"channels":[{"id":3}],"pending":[],"shown":[]})"};
     for (const char* bytes : damaged) {
