@@ -5,9 +5,13 @@
 //   banner:       loaded, failedToLoad, opening, closed, leavingApplication
 //   interstitial: loaded, failedToLoad, opening, closed, failedToShow, leavingApplication
 //   rewarded:     loaded, failedToLoad, opening, failedToShow, closed, earnedReward
-// Handlers run on the main thread, but not necessarily inside the call that caused them: an SDK may
-// queue them and deliver them in Pump(), which the frame loop calls once per frame. An owner that
-// goes away before its ads must ClearEvents() (or Destroy()) them. A destroyed ad delivers nothing.
+// Handlers run where the SDK delivers its events: a real SDK may call them from its own threads, so
+// an owner keeps what its handlers touch thread-safe and moves the rest onto the main loop. The SDKs
+// here deliver on the main thread: LocalAds queues events and delivers them in Pump(), which the
+// frame loop calls once per frame (or, with Delivery::Immediate, inside the call that caused them);
+// FakeAds delivers on the thread that calls Fire(). An owner that goes away before its ads must
+// ClearEvents() (or Destroy()) them, or give its handlers nothing that dies with it. A destroyed ad
+// delivers nothing.
 // A full-screen ad is used up once shown: IsLoaded() is false from Show() on. A banner is displayed
 // once it has loaded, until Hide(); Show() displays it again.
 // Ad objects keep their SDK alive, so an ad may outlive the service that made it.
