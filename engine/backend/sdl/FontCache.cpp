@@ -1,0 +1,186 @@
+// Font opening by size, line rendering with an LRU cache, measuring and wrapping of UTF-8 text.
+#include "engine/backend/sdl/FontCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr size_t kMaxLines = 600;
+
+struct FontChoice {
+    const char* regular;
+    const char* bold;
+};
+constexpr FontChoice kFonts[] = {
+    {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+    {"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf", nullptr},
+};
+
+// Length in bytes of the UTF-8 sequence that starts with `lead`.
+size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+} // namespace
+
+FontCache::FontCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+FontCache::~FontCache() {
+    for (auto& [key, c] : lines_) {
+        SDL_DestroyTexture(c.line.texture);
+    }
+    for (auto& [key, f] : fonts_) {
+        if (f != nullptr) {
+            TTF_CloseFont(f);
+        }
+    }
+}
+
+bool FontCache::Available() {
+    if (!probed_) {
+        probed_ = true;
+        for (const FontChoice& c : kFonts) {
+            std::error_code ec;
+            if (std::filesystem::exists(c.regular, ec)) {
+                regularFile_ = c.regular;
+                boldFile_ = c.bold != nullptr && std::filesystem::exists(c.bold, ec) ? c.bold : "";
+                break;
+            }
+        }
+        if (regularFile_.empty()) {
+            log::Error("sdl: no font with Japanese glyphs found (install fonts-noto-cjk or fonts-vlgothic)");
+        }
+    }
+    return !regularFile_.empty();
+}
+
+TTF_Font* FontCache::Font(int pixelSize, bool bold) {
+    if (!Available()) {
+        return nullptr;
+    }
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    int key = pixelSize * 2 + (bold ? 1 : 0);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    const std::string& file = bold && !boldFile_.empty() ? boldFile_ : regularFile_;
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+    if (font == nullptr) {
+        log::Error("sdl: cannot open font " + file + ": " + TTF_GetError());
+    } else if (bold && boldFile_.empty()) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+const FontCache::Line* FontCache::Render(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty()) {
+        return nullptr;
+    }
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::string(utf8);
+    if (auto it = lines_.find(key); it != lines_.end()) {
+        ages_.splice(ages_.begin(), ages_, it->second.age);
+        return &it->second.line;
+    }
+    TTF_Font* font = Font(pixelSize, bold);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    std::string text(utf8);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s == nullptr) {
+        return nullptr;
+    }
+    Line line;
+    line.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    line.width = s->w;
+    line.height = s->h;
+    SDL_FreeSurface(s);
+    if (line.texture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
+    while (lines_.size() >= kMaxLines && !ages_.empty()) {
+        auto old = lines_.find(ages_.back());
+        SDL_DestroyTexture(old->second.line.texture);
+        lines_.erase(old);
+        ages_.pop_back();
+    }
+    ages_.push_front(key);
+    auto& slot = lines_[key];
+    slot.line = line;
+    slot.age = ages_.begin();
+    return &slot.line;
+}
+
+int FontCache::LineHeight(int pixelSize, bool bold) {
+    TTF_Font* font = Font(pixelSize, bold);
+    return font != nullptr ? TTF_FontLineSkip(font) : pixelSize;
+}
+
+int FontCache::Measure(std::string_view utf8, int pixelSize, bool bold) {
+    TTF_Font* font = Font(pixelSize, bold);
+    if (font == nullptr || utf8.empty()) {
+        return 0;
+    }
+    int w = 0, h = 0;
+    std::string text(utf8);
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return w;
+}
+
+std::vector<std::string> FontCache::Wrap(std::string_view utf8, int pixelSize, bool bold, int maxWidth) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t nl = utf8.find('\n', start);
+        std::string_view para =
+            utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (maxWidth <= 0 || Measure(para, pixelSize, bold) <= maxWidth) {
+            out.emplace_back(para);
+        } else {
+            // Greedy: extend the line one character at a time, break at the last space when there is one.
+            std::string line;
+            size_t lastSpace = std::string::npos;
+            for (size_t i = 0; i < para.size();) {
+                size_t n = SequenceLength(static_cast<unsigned char>(para[i]));
+                std::string next = line + std::string(para.substr(i, n));
+                if (!line.empty() && Measure(next, pixelSize, bold) > maxWidth) {
+                    if (lastSpace != std::string::npos && para[i] != ' ') {
+                        out.push_back(line.substr(0, lastSpace));
+                        line = line.substr(lastSpace + 1) + std::string(para.substr(i, n));
+                    } else {
+                        out.push_back(line);
+                        line = para[i] == ' ' ? std::string() : std::string(para.substr(i, n));
+                    }
+                    lastSpace = std::string::npos;
+                } else {
+                    line = next;
+                }
+                if (para[i] == ' ') {
+                    lastSpace = line.size() - 1;
+                }
+                i += n;
+            }
+            out.push_back(line);
+        }
+        if (nl == std::string_view::npos) {
+            break;
+        }
+        start = nl + 1;
+    }
+    return out;
+}
+
+} // namespace engine::sdl

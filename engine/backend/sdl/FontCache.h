@@ -1,0 +1,63 @@
+// Fonts and rendered text: Noto Sans CJK JP (VL PGothic when it is missing), opened per pixel size on
+// first use; lines rendered once and kept as white textures that the drawers tint.
+//
+// Contract. Owns every font and texture. Glyphs are only rasterised when a string that needs them is
+// first drawn. The text cache is bounded: the least recently used lines go first.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+class FontCache {
+public:
+    struct Line {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+
+    explicit FontCache(SDL_Renderer* renderer);
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // False when no font file could be opened (text is then not drawn).
+    bool Available();
+    // The font file in use (empty when none).
+    const std::string& FontFile() const { return regularFile_; }
+
+    // One line of text at a pixel size, white; nullptr for an empty line or without a font.
+    const Line* Render(std::string_view utf8, int pixelSize, bool bold);
+    int LineHeight(int pixelSize, bool bold);
+    int Measure(std::string_view utf8, int pixelSize, bool bold);
+    // Splits text into lines at "\n" and wraps each so it fits `maxWidth` pixels (0: no wrapping);
+    // words wrap at spaces, and text without spaces (Japanese) between any two characters.
+    std::vector<std::string> Wrap(std::string_view utf8, int pixelSize, bool bold, int maxWidth);
+
+private:
+    TTF_Font* Font(int pixelSize, bool bold);
+
+    SDL_Renderer* renderer_;
+    std::string regularFile_;
+    std::string boldFile_;
+    bool probed_ = false;
+    std::map<int, TTF_Font*> fonts_; // key: size * 2 + bold
+    struct Cached {
+        Line line;
+        std::list<std::string>::iterator age;
+    };
+    std::map<std::string, Cached> lines_;
+    std::list<std::string> ages_; // most recent first
+};
+
+} // namespace engine::sdl

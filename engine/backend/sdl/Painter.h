@@ -1,0 +1,43 @@
+// Drawing primitives over SDL_RenderGeometry: tinted and textured quads, subdivided grids, fans.
+//
+// Contract. Coordinates are the renderer's logical pixels (1080 x 1920, origin top left, Y down).
+// Corners of a quad are given lower left, upper left, upper right, lower right as seen on the screen,
+// with texture coordinates (0, 0) at the upper left of the picture.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+struct Vertex {
+    Vec2 pos;
+    Color color;
+    Vec2 uv;
+};
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+    SDL_Renderer* Renderer() const { return renderer_; }
+
+    // Logical pixels to output pixels (for rasterising sprites and text at the size they appear).
+    float OutputScale() const;
+
+    void Triangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) const;
+    void Quad(const Vec2 corners[4], Color color, SDL_Texture* texture = nullptr, Vec2 uvMin = {0, 0},
+              Vec2 uvMax = {1, 1}) const;
+    // The part (s0..s1, t0..t1) of a quad given by its corners, parameters 0..1 from the lower left.
+    static Vec2 Lerp4(const Vec2 corners[4], float s, float t);
+    // A filled disc (or ring when inner > 0).
+    void Disc(Vec2 centre, float radius, Color color, float inner = 0.0f, int segments = 40) const;
+
+private:
+    SDL_Renderer* renderer_;
+};
+
+} // namespace engine::sdl

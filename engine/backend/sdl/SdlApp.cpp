@@ -1,0 +1,313 @@
+// Window, renderer and event pump of the SDL front end; the drawing passes run in Draw().
+#include "engine/backend/sdl/SdlApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "engine/backend/sdl/EffectDrawer.h"
+#include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/Painter.h"
+#include "engine/backend/sdl/Pixels.h"
+#include "engine/backend/sdl/SoundPlayer.h"
+#include "engine/backend/sdl/TextureCache.h"
+#include "engine/backend/sdl/UiDrawer.h"
+#include "engine/backend/sdl/WorldDrawer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/System.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine::sdl {
+
+struct SdlApp::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string rendererName;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<FontCache> fonts;
+    std::unique_ptr<EffectDrawer> effects;
+    std::unique_ptr<WorldDrawer> worldDrawer;
+    std::unique_ptr<UiDrawer> uiDrawer;
+    SoundPlayer sound;
+    bool pointerDown = false;
+    bool minimised = false;
+    bool focused = true;
+    bool paused = false;
+    bool textInput = false;
+    bool closed = false;
+    bool ownsSdl = false;
+};
+
+SdlApp::SdlApp() : impl_(std::make_unique<Impl>()) {}
+
+SdlApp::~SdlApp() {
+    Close();
+}
+
+bool SdlApp::DisplayAvailable(std::string& why) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((driver != nullptr && *driver != '\0') || (x11 != nullptr && *x11 != '\0') ||
+        (wayland != nullptr && *wayland != '\0')) {
+        return true;
+    }
+    why = "no display found (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)";
+    return false;
+}
+
+std::string SdlApp::PreferencePath() {
+    char* path = SDL_GetPrefPath("Travane", "FireLane");
+    std::string out = path != nullptr ? path : "";
+    SDL_free(path);
+    return out;
+}
+
+void SdlApp::InstallUriOpener() {
+    System::SetURIOpener([](const std::string& uri) {
+        if (SDL_OpenURL(uri.c_str()) != 0) {
+            log::Error("sdl: cannot open " + uri + ": " + SDL_GetError());
+        }
+    });
+}
+
+bool SdlApp::Open(const Options& options, std::string& error) {
+    Close();
+    Impl& m = *impl_;
+    if (options.offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    m.ownsSdl = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+        log::Error(std::string("sdl: fonts unavailable: ") + TTF_GetError());
+    }
+    Uint32 flags = options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (options.fullscreen && !options.offscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
+    if (m.window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    if (m.renderer == nullptr) {
+        log::Debug(std::string("sdl: no accelerated renderer (") + SDL_GetError() + "), using software");
+        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (m.renderer == nullptr) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m.renderer, &info) == 0) {
+        m.rendererName = info.name;
+    }
+    SDL_RenderSetLogicalSize(m.renderer, static_cast<int>(Canvas::kDesignWidth),
+                             static_cast<int>(Canvas::kDesignHeight));
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    m.painter = std::make_unique<Painter>(m.renderer);
+    m.textures = std::make_unique<TextureCache>(m.renderer);
+    m.fonts = std::make_unique<FontCache>(m.renderer);
+    m.effects = std::make_unique<EffectDrawer>(*m.painter, *m.textures);
+    m.worldDrawer = std::make_unique<WorldDrawer>(*m.painter, *m.textures, *m.fonts, *m.effects);
+    m.uiDrawer = std::make_unique<UiDrawer>(*m.painter, *m.textures, *m.fonts, *m.effects);
+    m.fonts->Available();
+    if (options.audio) {
+        m.sound.Open();
+    }
+    SDL_StopTextInput();
+    m.closed = false;
+    return true;
+}
+
+bool SdlApp::IsOpen() const {
+    return impl_->renderer != nullptr;
+}
+
+void SdlApp::Close() {
+    Impl& m = *impl_;
+    m.sound.Close();
+    m.uiDrawer.reset();
+    m.worldDrawer.reset();
+    m.effects.reset();
+    m.fonts.reset();
+    m.textures.reset();
+    m.painter.reset();
+    if (m.renderer != nullptr) {
+        SDL_DestroyRenderer(m.renderer);
+        m.renderer = nullptr;
+    }
+    if (m.window != nullptr) {
+        SDL_DestroyWindow(m.window);
+        m.window = nullptr;
+    }
+    if (m.ownsSdl) {
+        if (TTF_WasInit() != 0) {
+            TTF_Quit();
+        }
+        IMG_Quit();
+        SDL_Quit();
+        m.ownsSdl = false;
+    }
+}
+
+bool SdlApp::PumpEvents(World& world) {
+    Impl& m = *impl_;
+    world.screen() = {static_cast<int>(Canvas::kDesignWidth), static_cast<int>(Canvas::kDesignHeight)};
+    auto toScreen = [](int x, int y) {
+        // Mouse positions arrive in logical pixels (Y down); the world counts from the bottom.
+        return Vec2{static_cast<float>(x), Canvas::kDesignHeight - static_cast<float>(y)};
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            m.closed = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                m.pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
+                world.input().QueuePointer(m.pointerDown, toScreen(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            world.input().QueuePointer(m.pointerDown, toScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_TEXTINPUT:
+            EventSystem::Of(world).TypeText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                EventSystem::Of(world).Backspace();
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m.minimised = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            m.minimised = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                m.minimised = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                m.minimised = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                m.focused = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m.focused = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    bool wantPaused = m.minimised || !m.focused;
+    if (wantPaused != m.paused) {
+        m.paused = wantPaused;
+        world.SetPaused(wantPaused);
+        m.sound.SetPaused(wantPaused);
+        if (wantPaused && m.pointerDown) {
+            // A press that was held while the app left would otherwise never be released.
+            m.pointerDown = false;
+            world.input().QueuePointer(false, world.input().PointerPosition());
+        }
+    }
+    bool wantText = EventSystem::Of(world).Focused() != nullptr;
+    if (wantText != m.textInput) {
+        m.textInput = wantText;
+        if (wantText) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+    return !m.closed && !world.QuitRequested() && !System::QuitRequested();
+}
+
+void SdlApp::Draw(World& world) {
+    Impl& m = *impl_;
+    if (m.renderer == nullptr) {
+        return;
+    }
+    world.screen() = {static_cast<int>(Canvas::kDesignWidth), static_cast<int>(Canvas::kDesignHeight)};
+    m.worldDrawer->Draw(world);
+    m.uiDrawer->Draw(world);
+}
+
+void SdlApp::Present() {
+    if (impl_->renderer != nullptr) {
+        SDL_RenderPresent(impl_->renderer);
+    }
+}
+
+void SdlApp::PlaySounds() {
+    impl_->sound.Play();
+}
+
+bool SdlApp::ReadPixels(Pixels& out) {
+    Impl& m = *impl_;
+    if (m.renderer == nullptr) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    // Read the whole output, letterbox included: the logical viewport would clip it.
+    SDL_RenderSetLogicalSize(m.renderer, 0, 0);
+    SDL_RenderSetViewport(m.renderer, nullptr);
+    SDL_RenderSetScale(m.renderer, 1, 1);
+    int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), w * 4);
+    SDL_RenderSetLogicalSize(m.renderer, static_cast<int>(Canvas::kDesignWidth),
+                             static_cast<int>(Canvas::kDesignHeight));
+    if (rc != 0) {
+        log::Error(std::string("sdl: cannot read the frame back: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlApp::Paused() const {
+    return impl_->paused;
+}
+
+const std::string& SdlApp::RendererName() const {
+    return impl_->rendererName;
+}
+
+size_t SdlApp::LastWorldItems() const {
+    return impl_->worldDrawer != nullptr ? impl_->worldDrawer->LastItemCount() : 0;
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,70 @@
+// The SDL front end's window: video, renderer, fonts, textures, sound and the event pump, with the
+// drawing of the world and the UI on top of it. The only place besides the drawers that talks to SDL.
+//
+// Contract. Open() creates a resizable window (or a hidden offscreen one for pictures and tests) with
+// an accelerated renderer and vsync, falling back to the software renderer, and a logical size of
+// 1080 x 1920 scaled with its aspect ratio kept. The world's screen is that logical size, so pointer
+// positions, the camera and the canvases all speak the same pixels (origin bottom left, Y up).
+// PumpEvents() turns mouse and touch into the primary pointer, keyboard text into the focused input
+// field, and minimising or losing focus into pause (restoring into resume). Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace engine::sdl {
+
+class Pixels;
+
+class SdlApp {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        bool fullscreen = false;
+        bool offscreen = false; // hidden window, offscreen video driver unless one is set
+        bool vsync = true;
+        bool audio = true;
+        std::string title = "Fire Lane";
+    };
+
+    SdlApp();
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    bool Open(const Options& options, std::string& error);
+    void Close();
+    bool IsOpen() const;
+
+    // False once the window was closed (or the app asked to quit).
+    bool PumpEvents(World& world);
+    // Draws the world and the UI into the back buffer; read it with ReadPixels before Present.
+    void Draw(World& world);
+    void Present();
+    // Starts and stops the sounds the audio sources asked for this frame.
+    void PlaySounds();
+    bool ReadPixels(Pixels& out);
+
+    bool Paused() const;
+    const std::string& RendererName() const;
+    // Items the world drawer drew in the last frame.
+    size_t LastWorldItems() const;
+
+    // True when a window can be shown (a display or an explicit video driver); `why` says otherwise.
+    static bool DisplayAvailable(std::string& why);
+    // The user's data folder for the game (SDL's preference path); empty when there is none.
+    static std::string PreferencePath();
+    // Lets System::OpenURI hand links to the desktop (SDL_OpenURL).
+    static void InstallUriOpener();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,56 @@
+// Textures for sprites and generated shapes: SVG files rasterised at the size they are drawn, PNG as is.
+//
+// Contract. Owns every texture it hands out; they live until the cache goes (or Clear). An SVG is
+// rasterised once per size step (powers of two from 64 to 1024 pixels on its longer side), so a sprite
+// drawn larger gets a sharper copy instead of a blurred one. A file that cannot be read is logged once
+// and answers nullptr from then on. An SVG may declare a nine-slice border with data-slice="N" on its
+// root element: N units of its view box at each edge keep their size when the sprite is stretched.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+class TextureCache {
+public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        Vec2 size;       // pixels of the texture
+        float slice = 0; // nine-slice border, in the file's own units (0: none)
+        Vec2 fileSize;   // the file's own size (view box), to turn the border into a fraction
+    };
+
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The picture of a sprite file, sharp enough to be drawn `drawnPixels` wide on its longer side.
+    const Entry* ForFile(const std::filesystem::path& file, float drawnPixels);
+    // The same for a sprite resource path (a material's texture); unknown paths are remembered.
+    const Entry* ForSpritePath(std::string_view path, float drawnPixels);
+    // A soft white dot (particles, glows) and a plain white pixel.
+    SDL_Texture* SoftDot();
+    SDL_Texture* White();
+    void Clear();
+
+private:
+    SDL_Texture* MakeProcedural(int size, bool soft);
+
+    SDL_Renderer* renderer_;
+    std::map<std::string, Entry> entries_;
+    std::set<std::string, std::less<>> failed_;
+    SDL_Texture* softDot_ = nullptr;
+    SDL_Texture* white_ = nullptr;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,41 @@
+// Draws the UI canvases over the world: images (sprites, tints, fills, nine-slices), texts, the pressed
+// and disabled looks of buttons, the caret of a focused input field and UI particle effects.
+//
+// Contract. Reads the UI state only. Canvases are drawn in the event system's drawing order and each
+// tree in hierarchy order, later siblings on top, so what is drawn last is what the pointer hits.
+#pragma once
+
+namespace engine {
+class World;
+class GameObject;
+class Image;
+class Text;
+} // namespace engine
+
+namespace engine::sdl {
+
+class Painter;
+class TextureCache;
+class FontCache;
+class EffectDrawer;
+
+class UiDrawer {
+public:
+    UiDrawer(Painter& painter, TextureCache& textures, FontCache& fonts, EffectDrawer& effects)
+        : painter_(painter), textures_(textures), fonts_(fonts), effects_(effects) {}
+
+    void Draw(World& world);
+
+private:
+    void DrawTree(World& world, GameObject& object);
+    void DrawImage(Image& image);
+    void DrawText(Text& text);
+    void DrawCaret(World& world, GameObject& object);
+
+    Painter& painter_;
+    TextureCache& textures_;
+    FontCache& fonts_;
+    EffectDrawer& effects_;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,569 @@
+// World drawing: projection through the main camera, shaded faces, models by name, text and effects.
+#include "engine/backend/sdl/WorldDrawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/backend/sdl/EffectDrawer.h"
+#include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/TextureCache.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kGrid = 5; // odd: an even grid leaves holes in the software renderer
+
+Vec3 Apply(const Mat4& m, Vec3 p) {
+    auto v = m.Transform({p.x, p.y, p.z, 1.0f});
+    return {v.x, v.y, v.z};
+}
+
+Color Scale(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return s;
+}
+
+bool Has(const std::string& s, const char* w) {
+    return s.find(w) != std::string::npos;
+}
+
+// The first number in a name ("FireEngine3" -> 3), or 0.
+int NumberIn(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(s[i]))) {
+            return std::atoi(s.c_str() + i);
+        }
+    }
+    return 0;
+}
+
+bool TaggedUp(const GameObject& o, const char* tag, int levels) {
+    const Transform* t = &o.transform();
+    for (int i = 0; i <= levels && t != nullptr; ++i, t = t->Parent()) {
+        if (t->gameObject().CompareTag(tag)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A burning house shows a playing fire effect somewhere in its tree.
+bool HasFire(const GameObject& root) {
+    for (auto* ps : root.GetComponentsInChildren<ParticleSystem>()) {
+        std::string e = Lower(ps->effect);
+        if (ps->IsPlaying() && (Has(e, "fire") || Has(e, "flame") || Has(e, "burn"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Color kSkinColours[6] = {{0.9f, 0.22f, 0.27f, 1}, {0.9f, 0.22f, 0.27f, 1},  {0.18f, 0.5f, 0.93f, 1},
+                               {1.0f, 0.76f, 0.0f, 1},  {0.17f, 0.71f, 0.45f, 1}, {0.61f, 0.36f, 0.9f, 1}};
+const Color kRoofs[4] = {
+    {0.89f, 0.34f, 0.18f, 1}, {0.25f, 0.47f, 0.85f, 1}, {0.2f, 0.62f, 0.4f, 1}, {0.55f, 0.33f, 0.75f, 1}};
+
+} // namespace
+
+bool WorldDrawer::Projector::Project(Vec3 world, Vec2& out, float& depth) const {
+    Vec3 v = inverse * (world - position);
+    depth = v.z;
+    float nx = 0, ny = 0;
+    if (ortho) {
+        nx = v.x / (orthoSize * aspect);
+        ny = v.y / orthoSize;
+    } else {
+        if (v.z < nearZ) {
+            return false;
+        }
+        nx = v.x / (v.z * tanHalf * aspect);
+        ny = v.y / (v.z * tanHalf);
+    }
+    out = {(nx + 1.0f) * 0.5f * width, height - (ny + 1.0f) * 0.5f * height};
+    return true;
+}
+
+float WorldDrawer::Projector::PixelsPerUnit(float depth) const {
+    if (ortho) {
+        return height / (2.0f * orthoSize);
+    }
+    return height / (2.0f * std::max(nearZ, depth) * tanHalf);
+}
+
+float WorldDrawer::Shade(Vec3 n) const {
+    const Vec3 toLight = Vec3{-0.4f, 0.55f, -1.0f}.Normalized();
+    float k = 0.62f + 0.38f * std::max(0.0f, n.Dot(toLight));
+    return k * light_;
+}
+
+void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture, bool subdivide,
+                       bool doubleSided, bool lit) {
+    Vec3 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+    Vec3 n = (c[1] - c[0]).Cross(c[3] - c[0]).Normalized();
+    Vec3 centre = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+    if (n.Dot(view_.position - centre) < 0.0f && !view_.ortho) {
+        if (!doubleSided) {
+            return;
+        }
+        n = -n;
+    }
+    Item item;
+    float zMin = std::min({c[0].z, c[1].z, c[2].z, c[3].z});
+    float zMax = std::max({c[0].z, c[1].z, c[2].z, c[3].z});
+    item.ground = zMax - zMin < 1e-3f && zMin > -0.2f;
+    item.order = order_++;
+    item.texture = texture;
+    Color shaded = lit ? Scale(color, Shade(n)) : color;
+    int grid = subdivide && texture != nullptr ? kGrid : 1;
+    std::vector<Vec2> pts((grid + 1) * (grid + 1));
+    float depthSum = 0;
+    for (int j = 0; j <= grid; ++j) {
+        for (int i = 0; i <= grid; ++i) {
+            float s = static_cast<float>(i) / grid, t = static_cast<float>(j) / grid;
+            Vec3 bottom = c[0] + (c[3] - c[0]) * s;
+            Vec3 top = c[1] + (c[2] - c[1]) * s;
+            float d = 0;
+            if (!view_.Project(bottom + (top - bottom) * t, pts[j * (grid + 1) + i], d)) {
+                return; // behind the near plane
+            }
+            depthSum += d;
+        }
+    }
+    item.key = item.ground ? centre.z : depthSum / static_cast<float>(pts.size());
+    item.vertices.reserve(static_cast<size_t>(grid * grid * 6));
+    for (int j = 0; j < grid; ++j) {
+        for (int i = 0; i < grid; ++i) {
+            auto v = [&](int ii, int jj) {
+                return Vertex{pts[jj * (grid + 1) + ii],
+                              shaded,
+                              {static_cast<float>(ii) / grid, 1.0f - static_cast<float>(jj) / grid}};
+            };
+            Vertex a = v(i, j), b = v(i, j + 1), cc = v(i + 1, j + 1), d = v(i + 1, j);
+            item.vertices.insert(item.vertices.end(), {a, b, cc, a, cc, d});
+        }
+    }
+    items_.push_back(std::move(item));
+}
+
+void WorldDrawer::Triangle(const Vec3 p[3], Color color, bool lit) {
+    Vec3 n = (p[1] - p[0]).Cross(p[2] - p[0]).Normalized();
+    Vec3 centre = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
+    if (n.Dot(view_.position - centre) < 0.0f) {
+        n = -n;
+    }
+    Item item;
+    item.order = order_++;
+    Color shaded = lit ? Scale(color, Shade(n)) : color;
+    float depthSum = 0;
+    for (int i = 0; i < 3; ++i) {
+        Vec2 s;
+        float d = 0;
+        if (!view_.Project(p[i], s, d)) {
+            return;
+        }
+        depthSum += d;
+        item.vertices.push_back({s, shaded, {0, 0}});
+    }
+    item.key = depthSum / 3.0f;
+    items_.push_back(std::move(item));
+}
+
+void WorldDrawer::Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Texture* topTexture, bool lit) {
+    auto at = [&](float x, float y, float z) {
+        return Apply(m, {centre.x + size.x * x, centre.y + size.y * y, centre.z + size.z * z});
+    };
+    const float h = 0.5f;
+    Vec3 top[4] = {at(-h, -h, -h), at(-h, h, -h), at(h, h, -h), at(h, -h, -h)};
+    Face(top, color, topTexture, true, false, lit);
+    Vec3 worldSize = Apply(m, size) - Apply(m, {0, 0, 0});
+    (void)worldSize;
+    Vec3 depthAxis = at(0, 0, h) - at(0, 0, -h);
+    if (depthAxis.Length() < 0.25f) {
+        return; // a thin slab (a tile): its sides would only fringe the neighbours
+    }
+    Vec3 south[4] = {at(-h, -h, h), at(-h, -h, -h), at(h, -h, -h), at(h, -h, h)};
+    Vec3 north[4] = {at(h, h, h), at(h, h, -h), at(-h, h, -h), at(-h, h, h)};
+    Vec3 east[4] = {at(h, -h, h), at(h, -h, -h), at(h, h, -h), at(h, h, h)};
+    Vec3 west[4] = {at(-h, h, h), at(-h, h, -h), at(-h, -h, -h), at(-h, -h, h)};
+    Face(south, color, nullptr, false, false, lit);
+    Face(north, color, nullptr, false, false, lit);
+    Face(east, color, nullptr, false, false, lit);
+    Face(west, color, nullptr, false, false, lit);
+}
+
+void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
+    float zTop = -0.12f * s.z;
+    float zBottom = 0.5f * s.z;
+    Color walls = burning ? Scale(wall, 0.5f) : wall;
+    Box(m, {0, 0, (zTop + zBottom) / 2}, {s.x * 0.86f, s.y * 0.86f, zBottom - zTop}, walls);
+    // Door on the south wall.
+    Box(m, {0, -s.y * 0.43f, zBottom - 0.18f * s.z}, {s.x * 0.22f, 0.02f * s.y, 0.36f * s.z},
+        burning ? Color{0.2f, 0.15f, 0.12f, 1} : Color{0.55f, 0.33f, 0.2f, 1});
+    // Pitched roof, ridge along X.
+    uint64_t pick = static_cast<uint64_t>(std::fabs(m.at(0, 3) * 7.0f + m.at(1, 3) * 13.0f));
+    Color roof = burning ? Color{0.22f, 0.17f, 0.15f, 1} : kRoofs[pick % 4];
+    float hx = s.x * 0.5f, hy = s.y * 0.5f, zRidge = -0.5f * s.z;
+    auto P = [&](float x, float y, float z) { return Apply(m, {x, y, z}); };
+    Vec3 northSlope[4] = {P(hx, hy, zTop), P(hx, 0, zRidge), P(-hx, 0, zRidge), P(-hx, hy, zTop)};
+    Vec3 southSlope[4] = {P(-hx, -hy, zTop), P(-hx, 0, zRidge), P(hx, 0, zRidge), P(hx, -hy, zTop)};
+    Face(northSlope, roof, nullptr, false, true, true);
+    Face(southSlope, Scale(roof, 0.92f), nullptr, false, true, true);
+    Vec3 gableE[3] = {P(hx * 0.86f, -hy * 0.86f, zTop), P(hx * 0.86f, hy * 0.86f, zTop),
+                      P(hx * 0.86f, 0, zRidge)};
+    Vec3 gableW[3] = {P(-hx * 0.86f, hy * 0.86f, zTop), P(-hx * 0.86f, -hy * 0.86f, zTop),
+                      P(-hx * 0.86f, 0, zRidge)};
+    Triangle(gableE, walls, true);
+    Triangle(gableW, walls, true);
+    // Ridge cap and chimney.
+    Box(m, {0, 0, zRidge}, {s.x * 1.02f, s.y * 0.08f, 0.04f * s.z}, Scale(roof, 0.75f));
+    Box(m, {hx * 0.5f, hy * 0.35f, (zTop + zRidge) / 2 - 0.05f * s.z}, {s.x * 0.14f, s.y * 0.14f, 0.3f * s.z},
+        burning ? Color{0.15f, 0.12f, 0.1f, 1} : Color{0.75f, 0.42f, 0.3f, 1});
+}
+
+void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<MaterialPtr>& materials) {
+    skin = skin < 1 || skin > 5 ? 1 : skin;
+    Color body = kSkinColours[skin];
+    if (!materials.empty() && materials[0] != nullptr && !(materials[0]->color == Color::White())) {
+        body = materials[0]->color;
+        body.a = 1.0f;
+    }
+    auto B = [&](Vec3 c, Vec3 size, Color col) {
+        Box(m, {c.x * s.x, c.y * s.y, c.z * s.z}, {size.x * s.x, size.y * s.y, size.z * s.z}, col);
+    };
+    const Color dark{0.17f, 0.18f, 0.26f, 1}, white{0.96f, 0.97f, 1.0f, 1}, glass{0.55f, 0.82f, 1.0f, 1},
+        silver{0.75f, 0.8f, 0.86f, 1};
+    for (float x : {-0.4f, 0.4f}) {
+        for (float y : {-0.3f, 0.3f}) {
+            B({x, y, -0.11f}, {0.12f, 0.22f, 0.22f}, dark);
+        }
+    }
+    B({0, 0, -0.1f}, {0.78f, 0.98f, 0.1f}, dark);
+    B({0, -0.12f, -0.32f}, {0.8f, 0.74f, 0.42f}, body);
+    B({0, -0.12f, -0.2f}, {0.82f, 0.76f, 0.06f}, white);
+    B({0, 0.35f, -0.29f}, {0.8f, 0.28f, 0.36f}, Scale(body, 1.08f));
+    B({0, 0.46f, -0.4f}, {0.68f, 0.06f, 0.12f}, glass);
+    B({0, 0.33f, -0.475f}, {0.64f, 0.16f, 0.01f}, glass);
+    bool flash = std::fmod(time_ * 4.0, 1.0) < 0.5;
+    B({-0.16f, 0.26f, -0.5f}, {0.2f, 0.08f, 0.06f},
+      flash ? Color{1, 0.2f, 0.2f, 1} : Color{0.55f, 0.1f, 0.1f, 1});
+    B({0.16f, 0.26f, -0.5f}, {0.2f, 0.08f, 0.06f},
+      flash ? Color{0.2f, 0.35f, 0.6f, 1} : Color{0.3f, 0.6f, 1, 1});
+    B({-0.3f, 0.5f, -0.2f}, {0.12f, 0.02f, 0.08f}, {1, 0.95f, 0.6f, 1});
+    B({0.3f, 0.5f, -0.2f}, {0.12f, 0.02f, 0.08f}, {1, 0.95f, 0.6f, 1});
+    switch (skin) {
+    case 1: // ladder
+        B({-0.14f, -0.12f, -0.56f}, {0.05f, 0.8f, 0.05f}, silver);
+        B({0.14f, -0.12f, -0.56f}, {0.05f, 0.8f, 0.05f}, silver);
+        for (int i = 0; i < 7; ++i) {
+            B({0, -0.48f + i * 0.12f, -0.565f}, {0.3f, 0.03f, 0.03f}, silver);
+        }
+        break;
+    case 2: // water cannon
+        B({0, -0.2f, -0.58f}, {0.3f, 0.3f, 0.1f}, silver);
+        B({0, 0.0f, -0.63f}, {0.09f, 0.42f, 0.07f}, white);
+        break;
+    case 3: // hose reel and chequered stripe
+        B({0, -0.22f, -0.6f}, {0.5f, 0.3f, 0.14f}, white);
+        B({0, -0.22f, -0.68f}, {0.52f, 0.08f, 0.02f}, {0.9f, 0.2f, 0.2f, 1});
+        for (int i = 0; i < 5; ++i) {
+            B({-0.3f + i * 0.15f, -0.12f, -0.2f}, {0.075f, 0.78f, 0.065f}, dark);
+        }
+        break;
+    case 4: // tanker
+        B({0, -0.12f, -0.62f}, {0.62f, 0.66f, 0.18f}, white);
+        B({0, -0.12f, -0.715f}, {0.64f, 0.12f, 0.01f}, {0.3f, 0.7f, 1.0f, 1});
+        break;
+    default: { // star truck: a gold star on the roof and gold trim
+        Vec3 c = Apply(m, {0, -0.14f * s.y, -0.545f * s.z});
+        Vec3 ax = Apply(m, {0.3f * s.x, 0, 0}) - Apply(m, {0, 0, 0});
+        Vec3 ay = Apply(m, {0, 0.3f * s.x, 0}) - Apply(m, {0, 0, 0});
+        Vec3 pts[10];
+        for (int i = 0; i < 10; ++i) {
+            float a = kPi / 2 + i * kPi / 5;
+            float r = i % 2 == 0 ? 1.0f : 0.42f;
+            pts[i] = c + ax * (std::cos(a) * r) + ay * (std::sin(a) * r);
+        }
+        for (int i = 0; i < 10; ++i) {
+            Vec3 tri[3] = {c, pts[i], pts[(i + 1) % 10]};
+            Triangle(tri, {1.0f, 0.82f, 0.2f, 1}, false);
+        }
+        B({0, -0.12f, -0.2f}, {0.83f, 0.77f, 0.04f}, {1.0f, 0.82f, 0.2f, 1});
+        break;
+    }
+    }
+}
+
+void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour) {
+    float spin = static_cast<float>(std::cos(time_ * 4.0));
+    Vec3 c = Apply(m, {0, 0, 0});
+    Vec3 ax = (Apply(m, {0.5f * s.x, 0, 0}) - c) * spin;
+    Vec3 ay = Apply(m, {0, 0.5f * s.y, 0}) - c;
+    Color face = colour;
+    Color rim = Scale(colour, 0.7f);
+    if (std::fabs(spin) < 0.05f) {
+        ax = ax * (0.05f / std::max(1e-3f, std::fabs(spin)));
+    }
+    auto ring = [&](float r, Color col, float z) {
+        const int n = star ? 10 : 20;
+        Vec3 lift{0, 0, z};
+        for (int i = 0; i < n; ++i) {
+            float a0 = kPi / 2 + 2 * kPi * i / n, a1 = kPi / 2 + 2 * kPi * (i + 1) / n;
+            float r0 = star && i % 2 == 1 ? r * 0.45f : r, r1 = star && (i + 1) % 2 == 1 ? r * 0.45f : r;
+            Vec3 tri[3] = {c + lift, c + lift + ax * (std::cos(a0) * r0) + ay * (std::sin(a0) * r0),
+                           c + lift + ax * (std::cos(a1) * r1) + ay * (std::sin(a1) * r1)};
+            Triangle(tri, col, false);
+        }
+    };
+    ring(1.0f, rim, 0.0f);
+    ring(0.8f, face, -0.01f);
+    if (!star) {
+        ring(0.45f, {1.0f, 0.95f, 0.6f, 1}, -0.02f);
+    }
+}
+
+void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
+    const auto& mats = renderer.SharedMaterials();
+    MaterialPtr mat = mats.empty() ? nullptr : mats[0];
+    Color color = mat != nullptr ? mat->color : Color{0.8f, 0.8f, 0.8f, 1};
+    bool lit = mat == nullptr || mat->kind != "unlit";
+    SDL_Texture* texture = nullptr;
+    if (mat != nullptr && !mat->texture.empty()) {
+        if (auto* e = textures_.ForSpritePath(mat->texture, 256)) {
+            texture = e->texture;
+        }
+    }
+    Mat4 m = object.transform().LocalToWorld();
+    Vec3 s = renderer.mesh.size;
+    switch (renderer.mesh.kind) {
+    case MeshKind::Plane:
+    case MeshKind::Quad: {
+        Vec3 c[4] = {Apply(m, {-0.5f * s.x, -0.5f * s.y, 0}), Apply(m, {-0.5f * s.x, 0.5f * s.y, 0}),
+                     Apply(m, {0.5f * s.x, 0.5f * s.y, 0}), Apply(m, {0.5f * s.x, -0.5f * s.y, 0})};
+        Face(c, color, texture, true, true, lit && texture == nullptr);
+        break;
+    }
+    case MeshKind::Box:
+        if (TaggedUp(object, "House", 2) || TaggedUp(object, "Destination", 2)) {
+            House(m, s, color,
+                  HasFire(object.transform().Root().gameObject()) && TaggedUp(object, "Destination", 2));
+        } else {
+            Box(m, {0, 0, 0}, s, color, texture, lit);
+        }
+        break;
+    case MeshKind::Model: {
+        std::string name = Lower(renderer.mesh.modelName);
+        if (Has(name, "house") || Has(name, "building")) {
+            House(m, s, color, HasFire(object.transform().Root().gameObject()));
+        } else if (Has(name, "coin")) {
+            Spinner(m, s, false, {1.0f, 0.78f, 0.1f, 1});
+        } else if (Has(name, "star")) {
+            Spinner(m, s, true, {1.0f, 0.85f, 0.15f, 1});
+        } else if (Has(name, "fire") || Has(name, "engine") || Has(name, "truck") || Has(name, "player") ||
+                   Has(name, "vehicle") || Has(name, "car")) {
+            int skin = NumberIn(name);
+            if (skin == 0 && mat != nullptr) {
+                skin = NumberIn(mat->name);
+            }
+            FireEngine(m, s, skin, mats);
+        } else {
+            Box(m, {0, 0, 0}, s, color, texture, lit);
+        }
+        break;
+    }
+    }
+}
+
+void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
+    if (text.text.empty()) {
+        return;
+    }
+    Mat4 m = object.transform().LocalToWorld();
+    Vec3 origin = Apply(m, {0, 0, 0});
+    Vec2 screen;
+    float depth = 0;
+    if (!view_.Project(origin, screen, depth)) {
+        return;
+    }
+    float lineWorld = text.characterSize * static_cast<float>(text.fontSize > 0 ? text.fontSize : 13) * 0.1f;
+    Vec3 up = Apply(m, {0, lineWorld, 0}) - origin;
+    int px = std::clamp(static_cast<int>(up.Length() * view_.PixelsPerUnit(depth) * painter_.OutputScale()),
+                        6, 200);
+    auto lines = fonts_.Wrap(text.text, px, true, 0);
+    int col = 0, row = 0;
+    switch (text.anchor) {
+    case TextAnchor::UpperLeft:
+        break;
+    case TextAnchor::UpperCenter:
+        col = 1;
+        break;
+    case TextAnchor::UpperRight:
+        col = 2;
+        break;
+    case TextAnchor::MiddleLeft:
+        row = 1;
+        break;
+    case TextAnchor::MiddleCenter:
+        col = 1;
+        row = 1;
+        break;
+    case TextAnchor::MiddleRight:
+        col = 2;
+        row = 1;
+        break;
+    case TextAnchor::LowerLeft:
+        row = 2;
+        break;
+    case TextAnchor::LowerCenter:
+        col = 1;
+        row = 2;
+        break;
+    case TextAnchor::LowerRight:
+        col = 2;
+        row = 2;
+        break;
+    }
+    float total = lineWorld * static_cast<float>(lines.size());
+    float top = row == 0 ? 0.0f : row == 1 ? total / 2 : total;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const FontCache::Line* line = fonts_.Render(lines[i], px, true);
+        if (line == nullptr) {
+            continue;
+        }
+        float w = lineWorld * static_cast<float>(line->width) / std::max(1, line->height);
+        float left = col == 0 ? 0.0f : col == 1 ? -w / 2 : -w;
+        float y1 = top - lineWorld * static_cast<float>(i), y0 = y1 - lineWorld;
+        Vec3 c[4] = {Apply(m, {left, y0, 0}), Apply(m, {left, y1, 0}), Apply(m, {left + w, y1, 0}),
+                     Apply(m, {left + w, y0, 0})};
+        Item item;
+        item.order = order_++;
+        item.texture = line->texture;
+        float dsum = 0;
+        Vec2 p[4];
+        bool ok = true;
+        for (int k = 0; k < 4; ++k) {
+            float d = 0;
+            ok = ok && view_.Project(c[k], p[k], d);
+            dsum += d;
+        }
+        if (!ok) {
+            continue;
+        }
+        item.key = dsum / 4.0f - 0.02f; // in front of the bubble it sits on
+        Vertex ll{p[0], text.color, {0, 1}}, ul{p[1], text.color, {0, 0}}, ur{p[2], text.color, {1, 0}},
+            lr{p[3], text.color, {1, 1}};
+        item.vertices = {ll, ul, ur, ll, ur, lr};
+        items_.push_back(std::move(item));
+    }
+}
+
+void WorldDrawer::Effect(GameObject& object, ParticleSystem& system) {
+    std::vector<EffectDrawer::Puff> puffs;
+    EffectDrawer::Puffs(system, puffs);
+    Vec3 scale = object.transform().LossyScale();
+    float unit = std::max({std::fabs(scale.x), std::fabs(scale.y), 0.01f});
+    Mat4 m = object.transform().LocalToWorld();
+    for (const auto& puff : puffs) {
+        Vec3 at = Apply(m, puff.offset);
+        Vec2 centre;
+        float depth = 0;
+        if (!view_.Project(at, centre, depth)) {
+            continue;
+        }
+        float d = puff.size * unit * view_.PixelsPerUnit(depth);
+        // A jet's droplets stretch along the jet as it appears on the screen.
+        float angle = puff.angle;
+        if (puff.stretch > 1.0f && puff.stretch < 3.0f && puff.angle == 0.0f) {
+            Vec2 ahead;
+            float d2 = 0;
+            if (view_.Project(Apply(m, puff.offset + Vec3{0, 0.2f, 0}), ahead, d2)) {
+                angle = std::atan2(ahead.y - centre.y, ahead.x - centre.x);
+            }
+        }
+        float half = d * 0.5f, ca = std::cos(angle), sa = std::sin(angle);
+        Vec2 along{ca * half * puff.stretch, sa * half * puff.stretch}, across{-sa * half, ca * half};
+        Item item;
+        item.order = order_++;
+        item.key = depth;
+        item.texture = textures_.SoftDot();
+        Vertex a{centre - along + across, puff.color, {0, 1}}, b{centre - along - across, puff.color, {0, 0}},
+            c{centre + along - across, puff.color, {1, 0}}, e{centre + along + across, puff.color, {1, 1}};
+        item.vertices = {a, b, c, a, c, e};
+        items_.push_back(std::move(item));
+    }
+}
+
+void WorldDrawer::Draw(World& world) {
+    SDL_Renderer* r = painter_.Renderer();
+    Camera* camera = Camera::Main(world);
+    Color bg = camera != nullptr ? camera->clearColor : Color{0.55f, 0.8f, 0.45f, 1};
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(bg.r * 255), static_cast<Uint8>(bg.g * 255),
+                           static_cast<Uint8>(bg.b * 255), 255);
+    SDL_RenderClear(r);
+    items_.clear();
+    lastItems_ = 0;
+    if (camera == nullptr) {
+        return;
+    }
+    time_ = world.time().time;
+    view_.position = camera->transform().Position();
+    view_.inverse = camera->transform().Rotation().Inverse();
+    view_.tanHalf = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
+    view_.width = Canvas::kDesignWidth;
+    view_.height = Canvas::kDesignHeight;
+    view_.aspect = view_.width / view_.height;
+    view_.nearZ = camera->nearClip;
+    view_.ortho = camera->orthographic;
+    view_.orthoSize = camera->orthographicSize;
+    light_ = 1.0f;
+    if (auto* light = world.FindObjectOfType<Light>(); light != nullptr && light->Enabled()) {
+        light_ = 0.55f + 0.45f * std::clamp(light->intensity, 0.0f, 1.4f);
+    }
+    for (GameObject* o : world.AllObjects()) {
+        if (o->IsDestroyed() || !o->ActiveInHierarchy() || Canvas::Of(*o) != nullptr) {
+            continue;
+        }
+        for (auto* mr : o->GetComponents<MeshRenderer>()) {
+            if (mr->Enabled()) {
+                Mesh(*o, *mr);
+            }
+        }
+        if (auto* tm = o->GetComponent<TextMesh>()) {
+            Text3D(*o, *tm);
+        }
+        for (auto* ps : o->GetComponents<ParticleSystem>()) {
+            if (ps->IsPlaying()) {
+                Effect(*o, *ps);
+            }
+        }
+    }
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.ground != b.ground) {
+            return a.ground;
+        }
+        if (a.key != b.key) {
+            return a.key > b.key; // ground: higher z (further from the camera) first; others: far first
+        }
+        return a.order < b.order;
+    });
+    for (const Item& item : items_) {
+        painter_.Triangles(item.vertices, item.texture);
+    }
+    lastItems_ = items_.size();
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,95 @@
+// Draws the 3D world through the main camera: ground tiles, boxes, houses with roofs, the fire engine
+// model of each skin, spinning coins and stars, 3D text and particle effects.
+//
+// Contract. Reads render state only (camera, mesh renderers with their materials, the light's
+// intensity, text meshes, particle systems). Flat things on the ground are drawn first, in height and
+// then creation order; everything else is sorted back to front by its depth in front of the camera.
+// Textured faces are split into an odd grid so that their pictures follow the perspective.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/Painter.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+struct SDL_Texture;
+
+namespace engine {
+class World;
+class GameObject;
+class Camera;
+class MeshRenderer;
+class TextMesh;
+class ParticleSystem;
+} // namespace engine
+
+namespace engine::sdl {
+
+class TextureCache;
+class FontCache;
+class EffectDrawer;
+
+class WorldDrawer {
+public:
+    WorldDrawer(Painter& painter, TextureCache& textures, FontCache& fonts, EffectDrawer& effects)
+        : painter_(painter), textures_(textures), fonts_(fonts), effects_(effects) {}
+
+    // Clears to the camera's background and draws the world (only the background without a camera).
+    void Draw(World& world);
+
+    // How many items the last frame drew (for tests and the bench).
+    size_t LastItemCount() const { return lastItems_; }
+
+private:
+    struct Projector {
+        Vec3 position;
+        Quat inverse;
+        float tanHalf = 0.5f;
+        float aspect = 0.5625f;
+        float width = 1080, height = 1920;
+        float nearZ = 0.3f;
+        bool ortho = false;
+        float orthoSize = 5;
+        // Logical pixel (Y down) and depth; false behind the near plane.
+        bool Project(Vec3 world, Vec2& out, float& depth) const;
+        float PixelsPerUnit(float depth) const;
+    };
+    struct Item {
+        bool ground = false;
+        float key = 0; // ground: world z (drawn high z first); others: depth
+        uint64_t order = 0;
+        SDL_Texture* texture = nullptr;
+        std::vector<Vertex> vertices;
+    };
+
+    // A flat face given by its four world corners (lower left, upper left, upper right, lower right of
+    // its picture), shaded by its normal.
+    void Face(const Vec3 corners[4], Color color, SDL_Texture* texture, bool subdivide, bool doubleSided,
+              bool lit);
+    void Triangle(const Vec3 p[3], Color color, bool lit);
+    // A box in the object's local frame (centre and size in local units), through matrix `m`.
+    void Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Texture* topTexture = nullptr,
+             bool lit = true);
+    void Mesh(GameObject& object, MeshRenderer& renderer);
+    void House(const Mat4& m, Vec3 size, Color wall, bool burning);
+    void FireEngine(const Mat4& m, Vec3 size, int skin, const std::vector<MaterialPtr>& materials);
+    void Spinner(const Mat4& m, Vec3 size, bool star, Color colour);
+    void Text3D(GameObject& object, TextMesh& text);
+    void Effect(GameObject& object, ParticleSystem& system);
+    float Shade(Vec3 normal) const;
+
+    Painter& painter_;
+    TextureCache& textures_;
+    FontCache& fonts_;
+    EffectDrawer& effects_;
+    Projector view_;
+    std::vector<Item> items_;
+    uint64_t order_ = 0;
+    float light_ = 1.0f;
+    double time_ = 0;
+    size_t lastItems_ = 0;
+};
+
+} // namespace engine::sdl

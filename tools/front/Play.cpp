@@ -1,0 +1,133 @@
+// `firelane play`: boots the game as the scenario runner does, then drives it from the window in real time.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/backend/sdl/SdlApp.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/System.h"
+#include "game/App.h"
+#include "tools/cli/SimBridge.h"
+#include "tools/front/FrontEnd.h"
+#include "tools/front/WindowSize.h"
+
+namespace firelane::front {
+
+int RunPlay(int argc, char** argv) {
+    CLI::App app{"Opens the game window", "firelane play"};
+    std::string dataDir;
+    std::string window = "540x960";
+    bool fullscreen = false;
+    uint32_t seed = 0;
+    int64_t maxFrames = 0;
+    app.add_option("--data-dir", dataDir,
+                   "keep the saved progress in this folder (default: the user's data folder)");
+    app.add_option("--seed", seed, "random seed (default: from the clock)");
+    app.add_option("--window", window, "window size WxH in pixels (default 540x960)");
+    app.add_flag("--fullscreen", fullscreen, "fill the screen");
+    app.add_option("--frames", maxFrames, "quit after this many presented frames (benchmarks)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    int width = 0, height = 0;
+    if (!ParseWindowSize(window, width, height)) {
+        std::cerr << "firelane play: --window wants WxH with sizes from 64 to 8192, got \"" << window
+                  << "\"\n";
+        return 2;
+    }
+    std::string why;
+    if (!engine::sdl::SdlApp::DisplayAvailable(why)) {
+        std::cerr << "firelane play: " << why << "; run headless instead: 'firelane sim SCRIPT' or "
+                  << "'firelane shot --out FILE.png' (or 'xvfb-run firelane play')\n";
+        return 1;
+    }
+    engine::sdl::SdlApp sdl;
+    engine::sdl::SdlApp::Options options;
+    options.width = width;
+    options.height = height;
+    options.fullscreen = fullscreen;
+    std::string error;
+    if (!sdl.Open(options, error)) {
+        std::cerr << "firelane play: " << error << "; run headless instead: 'firelane sim SCRIPT' or "
+                  << "'firelane shot --out FILE.png'\n";
+        return 1;
+    }
+
+    std::filesystem::path data = dataDir.empty() ? engine::sdl::SdlApp::PreferencePath() : dataDir;
+    if (data.empty()) {
+        std::cerr << "firelane play: no data folder; pass --data-dir DIR\n";
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    engine::System::SetDataDir(data);
+    engine::System::UseRealClock();
+    engine::sdl::SdlApp::InstallUriOpener();
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    if (!store.Open(data / "save.db")) {
+        std::cerr << "firelane play: cannot open the save file in " << data.string() << "\n";
+        return 1;
+    }
+    SimInstallServices(data);
+    if (seed == 0) {
+        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    engine::Random::Seed(seed);
+    game::ResetProcessState();
+    engine::World& world = engine::World::Reset();
+    game::Install(world);
+    world.StartScene(game::StartScene());
+
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto last = start;
+    int64_t presented = 0;
+    bool wasPaused = false;
+    while (sdl.PumpEvents(world)) {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (sdl.Paused()) {
+            if (!wasPaused) {
+                world.RunFrame(0.0f); // delivers the pause callback; game time stands still while away
+                wasPaused = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
+        if (wasPaused) {
+            wasPaused = false;
+            dt = 0.0f; // the resume callback runs in a frame of its own length zero
+        }
+        world.RunFrame(dt);
+        SimTickServices(engine::System::Now());
+        sdl.PlaySounds();
+        sdl.Draw(world);
+        sdl.Present();
+        ++presented;
+        if (maxFrames > 0 && presented >= maxFrames) {
+            break;
+        }
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::fprintf(stderr, "firelane play: %lld frames in %.2f s (%.1f fps, renderer %s)\n",
+                 static_cast<long long>(presented), seconds, seconds > 0 ? presented / seconds : 0.0,
+                 sdl.RendererName().c_str());
+    world.Shutdown();
+    store.Close();
+    sdl.Close();
+    return 0;
+}
+
+} // namespace firelane::front
