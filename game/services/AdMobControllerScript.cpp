@@ -134,14 +134,8 @@ void AdMobControllerScript::DrainSdkEvents() {
 
 void AdMobControllerScript::OnDestroy() {
     _inbox->Close();
-    if (bannerView) {
-        bannerView->Destroy();
-        Count("DestroyBanner");
-    }
-    if (interstitialAd) {
-        interstitialAd->Destroy();
-        Count("DestroyInterstitial");
-    }
+    DestroyAd(bannerView.get(), "DestroyBanner");
+    DestroyAd(interstitialAd.get(), "DestroyInterstitial");
 }
 
 // ---------------------------------------------------------------- set-up
@@ -176,6 +170,14 @@ engine::AdRequest AdMobControllerScript::CreateAdRequest() const {
     return request;
 }
 
+// Destroys an ad that exists and is not destroyed yet; the SDK hears of it once.
+void AdMobControllerScript::DestroyAd(engine::Ad* ad, const char* request) {
+    if (ad != nullptr && !ad->IsDestroyed()) {
+        ad->Destroy();
+        Count(request);
+    }
+}
+
 void AdMobControllerScript::Raise(const EventListeners& listeners) {
     const EventListeners copy = listeners; // a listener may change the list
     for (const auto& listener : copy) {
@@ -189,10 +191,7 @@ void AdMobControllerScript::Raise(const EventListeners& listeners) {
 
 void AdMobControllerScript::RequestBannerAd() {
     engine::log::Debug("Requesting Banner Ad");
-    if (bannerView) {
-        bannerView->Destroy();
-        Count("DestroyBanner");
-    }
+    DestroyAd(bannerView.get(), "DestroyBanner");
     bannerView = engine::Services::Ads().CreateBanner(AdUnitId_Banner_Android, engine::AdSize::SmartBanner,
                                                       engine::AdPosition::Bottom);
 
@@ -221,10 +220,7 @@ void AdMobControllerScript::HideBannerAd() {
 }
 
 void AdMobControllerScript::DestroyBannerAd() {
-    if (bannerView) {
-        bannerView->Destroy();
-        Count("DestroyBanner");
-    }
+    DestroyAd(bannerView.get(), "DestroyBanner");
 }
 
 void AdMobControllerScript::BannerOnAdLoadedEvent() {
@@ -239,10 +235,7 @@ void AdMobControllerScript::BannerOnAdFailedToLoadEvent(const std::string& messa
 
 void AdMobControllerScript::RequestAndLoadInterstitialAd() {
     engine::log::Debug("Requesting Interstitial Ad.");
-    if (interstitialAd) {
-        interstitialAd->Destroy();
-        Count("DestroyInterstitial");
-    }
+    DestroyAd(interstitialAd.get(), "DestroyInterstitial");
     interstitialAd = engine::Services::Ads().CreateInterstitial(AdUnitId_Inst_Android);
 
     using Self = AdMobControllerScript;
@@ -279,10 +272,7 @@ void AdMobControllerScript::ShowInterstitialAd() {
 }
 
 void AdMobControllerScript::DestroyInterstitialAd() {
-    if (interstitialAd) {
-        interstitialAd->Destroy();
-        Count("DestroyInterstitial");
-    }
+    DestroyAd(interstitialAd.get(), "DestroyInterstitial");
 }
 
 void AdMobControllerScript::InterstitialOnAdLoadedEvent() {

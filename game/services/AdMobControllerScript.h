@@ -112,6 +112,7 @@ private:
                           void (AdMobControllerScript::*retry)());
     engine::GameObject* CreateMsgBox();
     static MsgboxScript* BoxScript(engine::GameObject& box);
+    void DestroyAd(engine::Ad* ad, const char* request);
     void Count(const char* request) { ++_sdkRequests[request]; }
     bool ErrorGrantsReward() const { return ErrorType != ADMOB_ERROR_TYPE::ALL_ERROR; }
     static void Raise(const EventListeners& listeners);
