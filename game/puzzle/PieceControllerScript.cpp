@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/puzzle/RoadScript.h"
 #include "game/vehicle/PlayerScript.h"
 
@@ -93,6 +94,13 @@ bool PieceControllerScript::PointerOverMe(engine::Vec2 screen) const {
          engine::EventSystem::Of(gameObject().world()).RaycastAll(screen)) {
         if (hit.gameObject != nullptr && hit.gameObject->Name() == MyName) {
             return true;
+        }
+    }
+    // While the button is dragged its own image is switched off, so the UI ray passes through it;
+    // its rectangle still stands for the button, or a drag released over it could never be cancelled.
+    if (IsArrow && gameObject().ActiveInHierarchy()) {
+        if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) {
+            return rect->ContainsScreenPoint(screen);
         }
     }
     return false;
