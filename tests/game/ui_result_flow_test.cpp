@@ -2,6 +2,7 @@
 // box and the result and menu buttons, pressed as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,51 @@ TEST_F(UiWorld, UiClearBonusMultipliesTheCoinsAndAnimatesTheCounter) {
     EXPECT_EQ(StoreInt("CoinCount"), 135);
     EXPECT_EQ(StoreInt("NowLevel"), 2);
     EXPECT_EQ(StoreInt("GameProgress"), 5);
+}
+
+TEST_F(UiWorld, UiClearBonusNearTheCapAnimatesPastItAndEndsOnTheSavedTotal) {
+    Store().SetInt("CoinCount", 99990);
+    Boot();
+    GD::SetTempCoin(7);
+    GD::SetGameMode(Mode::BONUS_CLEAR);
+    Frame();
+    Press("BtnGameClearBonusScript.PointerUpUI");
+    EXPECT_EQ(StoreInt("CoinCount"), GD::COIN_MAX);
+    int highest = 0;
+    for (int i = 0; i < 600 && GD::GameMode() != Mode::NEXT; ++i) {
+        Frame();
+        highest = std::max(highest, std::stoi(TextOf("UICoin")));
+    }
+    ASSERT_EQ(GD::GameMode(), Mode::NEXT);
+    EXPECT_EQ(highest, 99997 + 28); // the uncapped sum
+    Frame();
+    EXPECT_EQ(TextOf("UICoin"), "99999");
+}
+
+// Only a CLEAR_INST clear that leads to no reward scene shows the interstitial.
+TEST_F(UiWorld, UiInterstitialOnlyAfterAnInterstitialClear) {
+    struct Case {
+        Mode mode;
+        int progress;
+        bool interstitial;
+    };
+    for (const Case& c :
+         {Case{Mode::CLEAR_INST, 0, true}, Case{Mode::CLEAR, 0, false}, Case{Mode::CLEAR_INST, 95, false}}) {
+        TearDown();
+        SetUp();
+        Store().SetInt("GameProgress", c.progress);
+        Boot();
+        GD::SetGameMode(c.mode);
+        Frame();
+        engine::log::Clear();
+        Press("BtnNextLvScript.PointerUpUI");
+        bool shown = false;
+        for (const engine::LogLine& line : engine::log::Lines()) {
+            shown = shown || line.text == "ShowInterstitialAd : debug skip";
+        }
+        EXPECT_EQ(shown, c.interstitial) << GD::ToString(c.mode) << " at " << c.progress;
+        EXPECT_EQ(GD::GameMode(), Mode::NEXT);
+    }
 }
 
 TEST_F(UiWorld, UiClearBonusWithoutCoinsLeavesInTheGrantFrame) {
