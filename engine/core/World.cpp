@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -564,7 +565,14 @@ void World::RemoveDestroyed() {
                 c->OnDetached();
             }
         }
-        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+        // Only this round's objects: one destroyed by a callback above has had no callbacks and is
+        // still linked to its parent, so it goes in the next round.
+        std::unordered_set<const GameObject*> gone;
+        for (auto& o : doomed) {
+            gone.insert(o.get());
+        }
+        std::erase_if(objects_,
+                      [&](const std::shared_ptr<GameObject>& o) { return gone.count(o.get()) != 0; });
         std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
         doomed.clear();
     }

@@ -191,6 +191,13 @@ void PlayerScript::PlayerStart() {
     }
 }
 
+void PlayerScript::OnDestroy() {
+    // A stage replaced while the engine sprays cancels the restart that would remove the jet.
+    if (engine::GameObject* water = TempWater.Get(); water != nullptr && !water->IsDestroyed()) {
+        gameObject().world().Destroy(water);
+    }
+}
+
 void PlayerScript::WaterRotation(float angle) {
     engine::World& w = gameObject().world();
     if (engine::GameObject* old = TempWater.Get(); old != nullptr && !old->IsDestroyed()) {

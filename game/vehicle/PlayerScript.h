@@ -75,6 +75,8 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // The water jet lives outside the engine (under the "Stage" object): it goes with the engine.
+    void OnDestroy() override;
 
     // Tests and restarts only: the shared mode and the crossing-limit flag back to their zero values.
     static void ResetForTests();

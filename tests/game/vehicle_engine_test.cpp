@@ -142,6 +142,19 @@ TEST_F(VehicleEngine, ASecondWaterJetReplacesTheFirst) {
     EXPECT_EQ(waterParent->transform().ChildCount(), 1);
 }
 
+// A stage replaced while its engine sprays (a skip during the stop) takes the water jet with it.
+TEST_F(VehicleEngine, TheWaterJetGoesWithItsEngine) {
+    BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}});
+    StartAndPlay();
+    player->StopPlayer(2.0f);
+    player->WaterRotation(45);
+    Frames(10);
+    ASSERT_EQ(waterParent->transform().ChildCount(), 1);
+    w->Destroy(stageRoot);
+    Frames(1);
+    EXPECT_EQ(waterParent->transform().ChildCount(), 0);
+}
+
 TEST_F(VehicleEngine, IgnoresADirectionOutsideTheFour) {
     BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}});
     StartAndPlay();
