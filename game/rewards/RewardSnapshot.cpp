@@ -4,8 +4,8 @@
 // - "progressResult": {item (key of the skin on offer or null), TxtNum, ImgCongra, TxtSkinGet,
 //   TxtSkinGetText, ImgGetBtn, TxtNoThanks (shown flags), icon (sprite path)}.
 // - "roulette": {RouletteMode (name), ItemNum, SelectIndex, angle (arrow, 0 to 360), RotateSpeed,
-//   slots [{Num, item, icon, frame}], shown {ImgStopBtn, ImgOnemoreBtn, TxtNoThanks, ImgBackBtn,
-//   TxtRouletteStart, Effect, ImgSelectItem}, TxtSelectNum}.
+//   saved ("RouletteStatus" is stored), slots [{Num, item, icon, frame}], shown {ImgStopBtn,
+//   ImgOnemoreBtn, TxtNoThanks, ImgBackBtn, TxtRouletteStart, Effect, ImgSelectItem}, TxtSelectNum}.
 // - "gacha": the coin gacha (the one with a price text), "gachaRe" the other one, each
 //   {AnimMode, SelectItemNum, NotGetItems (keys), StopTime, AnimeStartTime, price (text or null),
 //   shown (its button), EffectRay, PnlFilter}.
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -95,6 +96,8 @@ json RouletteJson(const Travane::RouletteControlScript& r) {
             {"SelectIndex", r.SelectIndex},
             {"angle", r.ArrowAngle()},
             {"RotateSpeed", r.RotateSpeed},
+            {"saved",
+             engine::KeyValueStore::Current().HasKey(Travane::RouletteControlScript::SAVE_ROULETTE_STATUS)},
             {"slots", slots},
             {"TxtSelectNum", TextOf(r.TxtSelectNum)},
             {"shown",
