@@ -1,0 +1,238 @@
+// Stage files: the loader's errors (file, line, what), the structural checks, the grid model's rules and
+// the eleven shipped stages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/stages/StageBuilder.h"
+#include "content/stages/StageFile.h"
+#include "content/stages/StageModel.h"
+#include "engine/platform/Resources.h"
+
+namespace {
+
+using namespace content::stages;
+
+// A small valid stage: up from (1,0), a piece tile at (1,2), the house's trigger at (3,2).
+std::string SmallStage(const std::string& grid = R"(["....F", ".P###", ".#...", ".#..."])",
+                       const std::string& extra = "") {
+    return R"({
+  "version": 1,
+  "input": "buttons",
+  "grid": )" +
+           grid + R"(,
+  "houses": [{"at": [4, 3], "trigger": [4, 2], "waterAngle": 0, "name": "Pizza"}],
+  "pickups": [{"kind": "coin", "at": [2, 2]}],
+  "start": {"at": [1, 0], "rotation": 0},
+  "settings": {
+    "StageArrow": ["RIGHT", "UP"],
+    "DestinationName": ["PIZZA"],
+    "MainCameraPosition": [2, 1, -10],
+    "MainCameraAngle": [0, 0, 0]
+  })" + extra +
+           "\n}\n";
+}
+
+std::vector<StageError> ParseErrors(const std::string& text) {
+    std::vector<StageError> errors;
+    EXPECT_FALSE(ParseStage(text, "test.json", errors).has_value()) << text;
+    return errors;
+}
+
+TEST(LevelsStageFile, ParsesCellsHousesPickupsAndSettings) {
+    std::vector<StageError> errors;
+    auto s = ParseStage(SmallStage(), "small.json", errors);
+    ASSERT_TRUE(s.has_value()) << (errors.empty() ? "" : errors[0].ToString());
+    EXPECT_EQ(s->width, 5);
+    EXPECT_EQ(s->height, 4);
+    EXPECT_EQ(s->At(1, 2).kind, CellKind::Piece); // rows are listed from the top: y = 0 is the last row
+    EXPECT_EQ(s->At(1, 0).kind, CellKind::Road);
+    EXPECT_EQ(s->At(4, 3).kind, CellKind::BurningHouse);
+    EXPECT_EQ(s->At(4, 3).house, 0);
+    EXPECT_EQ(s->stageArrow, (std::vector<int>{3, 0}));
+    EXPECT_EQ(s->destinationName, (std::vector<int>{0}));
+    EXPECT_FALSE(s->swipe);
+    EXPECT_FLOAT_EQ(s->lightIntensity, 1.0f);
+    EXPECT_TRUE(ValidateStage(*s).empty());
+}
+
+TEST(LevelsStageFile, ErrorsNameTheLineAndWhatIsWrong) {
+    struct Case {
+        std::string text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\n  \"version\": 1,\n  \"grid\": [\n}\n", 4, "not valid JSON"},
+        {SmallStage(R"(["....F",
+    ".P#X#",
+    ".#...", ".#..."])"),
+         5, "unknown cell 'X' at (3, 2)"},
+        {SmallStage(R"(["....F", ".P##", ".#...", ".#..."])"), 4, "grid row 2 has 4 cells"},
+        {SmallStage(R"(["....F", ".P###", ".#...", ".#..."])", ",\n  \"noPieceClear\": 3"), 0,
+         "\"noPieceClear\" must be true or false"},
+        {std::string(R"({"version": 2, "input": "buttons"})"), 1, "format version 2 is not supported"},
+        {SmallStage().replace(SmallStage().find("\"input\": \"buttons\""), 18, "\"input\": \"touch\""), 3,
+         "\"input\" must be \"buttons\" or \"swipe\""},
+        {SmallStage().replace(SmallStage().find("[\"RIGHT\", \"UP\"]"), 15,
+                              "[\"UP\", \"UP\", \"UP\", \"UP\", \"UP\"]"),
+         0, "at most 4 (one per piece button)"},
+        {SmallStage().replace(SmallStage().find("\"at\": [4, 3]"), 12, "\"at\": [3, 3]"), 5,
+         "not an 'F' cell"},
+        {SmallStage().replace(SmallStage().find("\"kind\": \"coin\""), 14, "\"kind\": \"gem\""), 6,
+         "unknown kind \"gem\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<StageError> errors = ParseErrors(c.text);
+        ASSERT_FALSE(errors.empty()) << c.says;
+        bool found = false;
+        for (const StageError& e : errors) {
+            if (e.message.find(c.says) != std::string::npos) {
+                found = true;
+                EXPECT_EQ(e.file, "test.json");
+                if (c.line > 0) {
+                    EXPECT_EQ(e.line, c.line) << e.ToString();
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "expected \"" << c.says << "\", got " << errors[0].ToString();
+    }
+}
+
+TEST(LevelsStageFile, MissingKeysAreNamed) {
+    std::vector<StageError> errors = ParseErrors(R"({"version": 1, "input": "swipe", "grid": ["#"]})");
+    std::string all;
+    for (const StageError& e : errors) {
+        all += e.message + "\n";
+    }
+    EXPECT_NE(all.find("missing key \"start\""), std::string::npos) << all;
+    EXPECT_NE(all.find("missing key \"settings\""), std::string::npos) << all;
+}
+
+TEST(LevelsStageFile, AbsurdSizesAreRefusedBeforeAllocating) {
+    std::string rows = "[";
+    for (int i = 0; i < 65; ++i) {
+        rows += std::string(i ? "," : "") + "\"#\"";
+    }
+    rows += "]";
+    std::vector<StageError> errors = ParseErrors(SmallStage(rows));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("65 rows; at most 64"), std::string::npos) << errors[0].message;
+
+    errors = ParseErrors(SmallStage("[\"" + std::string(100000, '#') + "\"]"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("100000 cells"), std::string::npos) << errors[0].message;
+
+    errors = ParseErrors(std::string(kMaxFileBytes + 1, ' '));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("bytes; at most"), std::string::npos);
+}
+
+TEST(LevelsStageFile, StructuralChecks) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {SmallStage(R"(["....F", ".P###", ".....", ".#..."])"), "is not connected to the start"},
+        {SmallStage(R"(["....F", ".P#7#", ".#...", ".#..."])"), "opens onto"},
+        {SmallStage(R"(["....F", ".P###", ".#...", ".P..."])"), "is a piece tile or a corner"},
+        {SmallStage().replace(SmallStage().find("\"at\": [2, 2]"), 12, "\"at\": [0, 0]"),
+         "is not on the road"},
+        {SmallStage().replace(SmallStage().find("\"trigger\": [4, 2]"), 17, "\"trigger\": [2, 2]"),
+         "is not beside the house"},
+        {SmallStage().replace(SmallStage().find("[\"PIZZA\"]"), 9, "[\"PIZZA\", \"PIZZA\"]"),
+         "\"DestinationName\" has 2 entries for 1 burning houses"},
+        {SmallStage().replace(SmallStage().find("\"input\": \"buttons\""), 18, "\"input\": \"swipe\""),
+         "\"StageArrow\" must be empty"},
+    };
+    for (const Case& c : cases) {
+        std::vector<StageError> errors;
+        auto s = ParseStage(c.text, "t.json", errors);
+        ASSERT_TRUE(s.has_value()) << c.says << ": " << (errors.empty() ? "" : errors[0].ToString());
+        std::vector<StageError> problems = ValidateStage(*s);
+        std::string all;
+        for (const StageError& e : problems) {
+            all += e.message + "\n";
+        }
+        EXPECT_NE(all.find(c.says), std::string::npos) << "expected \"" << c.says << "\", got:\n" << all;
+    }
+}
+
+TEST(LevelsStageFile, StageNumbersOfTemplatePaths) {
+    EXPECT_EQ(StageNumberOf("StagePrefab/Stage3"), 3);
+    EXPECT_EQ(StageNumberOf("StagePrefab/Stage11"), 11);
+    EXPECT_EQ(StageNumberOf("StagePrefab/Stage03"), 0);
+    EXPECT_EQ(StageNumberOf("StagePrefab/Stage"), 0);
+    EXPECT_EQ(StageNumberOf("StagePrefab/Stage3x"), 0);
+    EXPECT_EQ(StageNumberOf("Player/Player1"), 0);
+}
+
+StageDef Parse(const std::string& text) {
+    std::vector<StageError> errors;
+    auto s = ParseStage(text, "model.json", errors);
+    EXPECT_TRUE(s.has_value()) << (errors.empty() ? "" : errors[0].ToString());
+    return s ? *s : StageDef{};
+}
+
+TEST(LevelsModel, RunsEndAsTheGameRulesSay) {
+    StageDef s = Parse(SmallStage());
+    RunResult none = SimulateRun(s, {});
+    EXPECT_EQ(none.outcome, RunResult::Outcome::Failed);
+    EXPECT_NE(none.reason.find("off the road"), std::string::npos) << none.reason;
+
+    RunResult right = SimulateRun(s, {{1, 2, 3, 0}});
+    EXPECT_EQ(right.outcome, RunResult::Outcome::Clear) << right.reason;
+    EXPECT_EQ(right.coins, 1);
+    // 2 cells up, 3 along, then 2 s of spraying and the count 2 s after the stop.
+    EXPECT_NEAR(right.time, 5.0f * 0.25f + 2.0f, 0.1f);
+
+    // A piece sending the engine back the way it came: it shuttles between the start and the tile and
+    // fails on the third crossing.
+    RunResult back =
+        SimulateRun(Parse(SmallStage(R"(["....F", ".P###", ".#...", ".^..."])")), {{1, 2, 1, 1}});
+    EXPECT_EQ(back.outcome, RunResult::Outcome::Failed);
+    EXPECT_NE(back.reason.find("third time"), std::string::npos) << back.reason;
+}
+
+TEST(LevelsModel, SearchFindsTheFewestPiecesAndCountsTheSpace) {
+    SolveResult r = SolveStage(Parse(SmallStage()));
+    EXPECT_TRUE(r.solvable);
+    EXPECT_EQ(r.fewestPieces, 1);
+    EXPECT_EQ(r.searchSpace, 3u); // blank, RIGHT or UP on the one tile
+    ASSERT_EQ(r.placements.size(), 1u);
+    EXPECT_EQ(r.placements[0].direction, 3);
+    EXPECT_EQ(r.placements[0].button, 0);
+    EXPECT_EQ(r.noPieceRun.outcome, RunResult::Outcome::Failed);
+}
+
+// The shipped stages: each loads, passes the checks, is solvable in the model and fails without pieces.
+TEST(LevelsShippedStages, EveryStageIsValidAndSolvable) {
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    int swipeStages = 0;
+    int twoHouseStages = 0;
+    for (int n = 1; n <= 11; ++n) {
+        auto path = StageFilePath(n);
+        ASSERT_TRUE(path.has_value()) << "stage " << n;
+        std::vector<StageError> errors;
+        auto s = LoadStageFile(*path, errors);
+        ASSERT_TRUE(s.has_value()) << errors[0].ToString();
+        EXPECT_TRUE(ValidateStage(*s).empty()) << "stage " << n << ": " << ValidateStage(*s)[0].ToString();
+        SolveResult r = SolveStage(*s);
+        EXPECT_TRUE(r.solvable) << "stage " << n;
+        EXPECT_NE(r.noPieceRun.outcome, RunResult::Outcome::Clear) << "stage " << n;
+        swipeStages += s->swipe ? 1 : 0;
+        twoHouseStages += s->houses.size() == 2 ? 1 : 0;
+        if (n == 1) {
+            // The tutorial: one blank piece tile, which the RIGHT piece solves.
+            EXPECT_EQ(s->PieceTiles().size(), 1u);
+            ASSERT_EQ(r.placements.size(), 1u);
+            EXPECT_EQ(r.placements[0].direction, 3);
+            EXPECT_TRUE(s->tutorialAt.has_value());
+        }
+    }
+    EXPECT_GE(swipeStages, 2);
+    EXPECT_GE(twoHouseStages, 2);
+}
+
+} // namespace
