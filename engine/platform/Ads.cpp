@@ -221,6 +221,11 @@ LocalAds::LocalAds(Delivery delivery) : sdk_(std::make_shared<Sdk>()) {
     sdk_->delivery = delivery;
 }
 
+LocalAds::~LocalAds() {
+    sdk_->queue.clear();
+    sdk_->shown.reset();
+}
+
 void LocalAds::SetDelivery(Delivery delivery) {
     sdk_->delivery = delivery;
 }
@@ -269,6 +274,9 @@ std::shared_ptr<RewardedAd> LocalAds::CreateRewarded(std::string unitId) {
 }
 
 void LocalAds::Pump() {
+    if (sdk_->queue.empty()) {
+        return; // the usual frame: nothing arrived, nothing to allocate
+    }
     // Only what arrived before this call: a handler that loads again is answered next frame.
     std::deque<std::function<void()>> due;
     due.swap(sdk_->queue);

@@ -185,6 +185,11 @@ public:
     };
 
     explicit LocalAds(Delivery delivery = Delivery::Queued);
+    // Events not yet delivered are dropped, and so is the ad left open (queued events and the open
+    // ad hold their ads, which hold the SDK: without this the three would keep each other alive).
+    ~LocalAds() override;
+    LocalAds(const LocalAds&) = delete;
+    LocalAds& operator=(const LocalAds&) = delete;
 
     void SetDelivery(Delivery delivery);
     void SetSetup(AdKind kind, Setup setup);
