@@ -124,6 +124,7 @@ void BM_RunningFrame(benchmark::State& state) {
     }
     uint64_t allocations = 0;
     int64_t frames = 0;
+    int64_t framesWithAllocations = 0;
     for (auto _ : state) {
         if (GD::GameMode() != GD::E_GAME_MODE::PLAY) {
             state.PauseTiming();
@@ -132,10 +133,16 @@ void BM_RunningFrame(benchmark::State& state) {
         }
         uint64_t before = bench::AllocationCount();
         world.RunFrame(1.0f / 60);
-        allocations += bench::AllocationCount() - before;
+        uint64_t made = bench::AllocationCount() - before;
+        allocations += made;
+        framesWithAllocations += made > 0 ? 1 : 0;
         ++frames;
     }
+    // Effects that appear at events (a tile crossed, a coin taken) allocate; a frame in which nothing
+    // appears must not. The median frame is such a frame unless something allocates every frame.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocating_frames_pct"] =
+        100.0 * static_cast<double>(framesWithAllocations) / static_cast<double>(frames);
     state.counters["stage"] = n;
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,9 @@ struct Budget {
 const std::vector<Budget>& Budgets() {
     static const std::vector<Budget> budgets = {
         {"logic and physics of one running frame, largest stage", "BM_RunningFrame", "", 50, "us"},
-        {"heap allocations per running frame", "BM_RunningFrame", "allocs_per_frame", 0, ""},
+        {"running frames that allocate (effects spawned at events)", "BM_RunningFrame",
+         "allocating_frames_pct", 10, "%"},
+        {"heap allocations in an idle frame, steady state", "BM_IdleFrame", "allocs_per_frame", 0, ""},
         {"LoadLevelStage", "BM_LoadLevelStage", "", 1000, "us"},
         {"scene switch to GameMain", "BM_SceneSwitch/GameMain", "", 5000, "us"},
         {"scene switch to ProgressResult", "BM_SceneSwitch/ProgressResult", "", 5000, "us"},

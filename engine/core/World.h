@@ -73,6 +73,13 @@ public:
     // Every live object in creation order (inactive included).
     std::vector<GameObject*> AllObjects() const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Calls fn(GameObject&) for every live object in creation order, without copying the list;
+    // fn must not create or remove objects.
+    template <class Fn> void ForEachObject(Fn&& fn) const {
+        for (const auto& o : objects_) {
+            fn(*o);
+        }
+    }
     template <class T> T* FindObjectOfType() const {
         for (auto& o : objects_) {
             if (!o->IsDestroyed() && o->ActiveInHierarchy()) {

@@ -298,8 +298,8 @@ void PhysicsWorld::ReadBackPositions() {
 
 // ---------------------------------------------------------------- triggers
 
-std::vector<PhysicsWorld::Pair> PhysicsWorld::CollectPairs() const {
-    std::vector<Pair> pairs;
+void PhysicsWorld::CollectPairs(std::vector<Pair>& pairs) const {
+    pairs.clear();
     for (b2Contact* c = b2world_->GetContactList(); c != nullptr; c = c->GetNext()) {
         if (!c->IsTouching()) {
             continue;
@@ -327,12 +327,14 @@ std::vector<PhysicsWorld::Pair> PhysicsWorld::CollectPairs() const {
         pairs.push_back(std::move(p));
     }
     std::sort(pairs.begin(), pairs.end());
-    return pairs;
 }
 
 void PhysicsWorld::DeliverTriggers() {
-    std::vector<Pair> current = CollectPairs();
-    std::vector<Pair> previous = std::move(overlapping_);
+    // The buffers are members so that a step in steady state allocates nothing.
+    std::vector<Pair>& current = currentPairs_;
+    std::vector<Pair>& previous = previousPairs_;
+    CollectPairs(current);
+    previous.swap(overlapping_);
     // Kept before delivery, so that objects removed by a callback are dropped from it.
     overlapping_ = current;
 
@@ -373,8 +375,10 @@ void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& othe
     auto mayReceive = [&] {
         return IsLive(receiver) && !sender.IsDestroyed() && (contact == Contact::Exit || IsLive(sender));
     };
-    // A copy: callbacks may add or remove components.
-    std::vector<std::shared_ptr<Component>> components = receiver.Components();
+    // A copy: callbacks may add or remove components. Deliveries never nest (callbacks cannot step
+    // the physics), so one buffer serves them all.
+    std::vector<std::shared_ptr<Component>>& components = deliveryScratch_;
+    components.assign(receiver.Components().begin(), receiver.Components().end());
     for (auto& c : components) {
         auto* behaviour = dynamic_cast<Behaviour*>(c.get());
         if (behaviour == nullptr) {

@@ -84,7 +84,7 @@ private:
     void PushTransform(BodyRecord& record);
     void DriveBodies();
     void ReadBackPositions();
-    std::vector<Pair> CollectPairs() const;
+    void CollectPairs(std::vector<Pair>& pairs) const;
     void DeliverTriggers();
     void Deliver(Contact contact, const Pair& pair);
     void DeliverTo(Contact contact, Component& target, Component& other, bool is2D);
@@ -93,6 +93,9 @@ private:
     std::unique_ptr<b2World> b2world_;
     std::map<uint64_t, BodyRecord> bodies_; // by object id: steps and ray casts run in id order
     std::vector<Pair> overlapping_;         // reported pairs of the last step, sorted
+    std::vector<Pair> currentPairs_;        // scratch of DeliverTriggers
+    std::vector<Pair> previousPairs_;       // scratch of DeliverTriggers
+    std::vector<std::shared_ptr<Component>> deliveryScratch_;
     uint64_t nextSerial_ = 1;
 };
 

@@ -249,9 +249,14 @@ void EventSystem::Release(Vec2 pos) {
 }
 
 void EventSystem::DispatchInput() {
-    for (Canvas* c : CanvasesInDrawOrder()) {
-        c->Fit();
-    }
+    // Every frame, so it walks the objects in place instead of building the sorted canvas list.
+    world_.ForEachObject([](GameObject& o) {
+        if (o.transform().Parent() == nullptr && !o.IsDestroyed() && o.ActiveInHierarchy()) {
+            if (auto* c = o.GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
+                c->Fit();
+            }
+        }
+    });
     const Input& in = world_.input();
     Vec2 pos = in.PointerPosition();
     if (in.GetMouseButtonDown()) {
