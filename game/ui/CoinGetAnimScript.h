@@ -36,9 +36,22 @@ public:
     // Half the side of the square around the button in which coins appear (canvas units).
     static constexpr int COIN_SCATTER = 150;
 
+private:
+    // The coins in flight, in creation order.
+    std::vector<engine::ObjectHandle> ImgCoinList;
+
+public:
     // Read by the caller every frame; the caller turns END back into IDLE.
     E_ANIM_MODE AnimMode = E_ANIM_MODE::IDLE;
 
+private:
+    engine::Handle<engine::RectTransform> MyRectT;
+    // The audio source of the coin that landed last; the end sound plays on it.
+    engine::Handle<engine::AudioSource> audio;
+    int AddCoin = 0;
+    int SumCoin = 0;
+
+public:
     void Start() override;
     void Update() override;
 
@@ -51,12 +64,6 @@ public:
 private:
     void GenerateCoin();
     void MoveCoins();
-
-    std::vector<engine::ObjectHandle> ImgCoinList;
-    engine::Handle<engine::RectTransform> MyRectT;
-    engine::Handle<engine::AudioSource> audio;
-    int AddCoin = 0;
-    int SumCoin = 0;
 };
 
 } // namespace Travane

@@ -12,15 +12,15 @@ namespace Travane {
 
 class UICoinScript : public engine::Behaviour {
     ENGINE_COMPONENT(UICoinScript)
+private:
+    engine::Handle<engine::Text> txt;
+
 public:
     // While not 0 the label shows this figure instead of the game state (0 means "no override").
     int TmpNum = 0;
 
     void Start() override;
     void Update() override;
-
-private:
-    engine::Handle<engine::Text> txt;
 };
 
 } // namespace Travane

@@ -22,16 +22,20 @@ public:
     static constexpr float PROGRESS_TIME = 1.0f;
     float StartTime = 0.0f;
 
+private:
+    engine::Handle<engine::Text> TxtProgress;
+
+public:
     // Scene data: the coloured present box, an image of type Filled.
     engine::ObjectHandle ColorPresentBox;
 
+private:
+    engine::Handle<engine::Image> ImgColorPresentBox;
+
+public:
     void Start() override;
     void OnEnable() override;
     void Update() override;
-
-private:
-    engine::Handle<engine::Text> TxtProgress;
-    engine::Handle<engine::Image> ImgColorPresentBox;
 };
 
 } // namespace Travane
