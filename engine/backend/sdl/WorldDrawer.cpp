@@ -242,11 +242,15 @@ void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<
         body = materials[0]->color;
         body.a = 1.0f;
     }
+    Color cabColour =
+        materials.size() > 1 && materials[1] != nullptr ? materials[1]->color : Scale(body, 1.08f);
+    Color trimColour =
+        materials.size() > 2 && materials[2] != nullptr ? materials[2]->color : Color{0.75f, 0.8f, 0.86f, 1};
     auto B = [&](Vec3 c, Vec3 size, Color col) {
         Box(m, {c.x * s.x, c.y * s.y, c.z * s.z}, {size.x * s.x, size.y * s.y, size.z * s.z}, col);
     };
     const Color dark{0.17f, 0.18f, 0.26f, 1}, white{0.96f, 0.97f, 1.0f, 1}, glass{0.55f, 0.82f, 1.0f, 1},
-        silver{0.75f, 0.8f, 0.86f, 1};
+        silver = trimColour;
     for (float x : {-0.4f, 0.4f}) {
         for (float y : {-0.3f, 0.3f}) {
             B({x, y, -0.11f}, {0.12f, 0.22f, 0.22f}, dark);
@@ -255,7 +259,8 @@ void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<
     B({0, 0, -0.1f}, {0.78f, 0.98f, 0.1f}, dark);
     B({0, -0.12f, -0.32f}, {0.8f, 0.74f, 0.42f}, body);
     B({0, -0.12f, -0.2f}, {0.82f, 0.76f, 0.06f}, white);
-    B({0, 0.35f, -0.29f}, {0.8f, 0.28f, 0.36f}, Scale(body, 1.08f));
+    B({0, 0.35f, -0.29f}, {0.8f, 0.28f, 0.36f}, cabColour);
+    B({0, 0.35f, -0.475f}, {0.82f, 0.3f, 0.02f}, body);
     B({0, 0.46f, -0.4f}, {0.68f, 0.06f, 0.12f}, glass);
     B({0, 0.33f, -0.475f}, {0.64f, 0.16f, 0.01f}, glass);
     bool flash = std::fmod(time_ * 4.0, 1.0) < 0.5;
@@ -308,8 +313,8 @@ void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<
     }
 }
 
-void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour) {
-    float spin = static_cast<float>(std::cos(time_ * 4.0));
+void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour, bool spinning) {
+    float spin = spinning ? static_cast<float>(std::cos(time_ * 4.0)) : 1.0f;
     Vec3 c = Apply(m, {0, 0, 0});
     Vec3 ax = (Apply(m, {0.5f * s.x, 0, 0}) - c) * spin;
     Vec3 ay = Apply(m, {0, 0.5f * s.y, 0}) - c;
@@ -336,7 +341,44 @@ void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour) {
     }
 }
 
+namespace {
+
+// The vehicle templates ("Player1".."Player5", tagged "Player") build the fire engine from boxes named
+// Body, Cab, Ladder and Siren; the drawer shows its own model of that skin in their place.
+GameObject* VehicleOf(GameObject& part) {
+    Transform* parent = part.transform().Parent();
+    if (parent == nullptr || !parent->gameObject().CompareTag("Player")) {
+        return nullptr;
+    }
+    const std::string& n = part.Name();
+    return n == "Body" || n == "Cab" || n == "Ladder" || n == "Siren" ? &parent->gameObject() : nullptr;
+}
+
+Color PartColour(GameObject& vehicle, const char* part, Color fallback) {
+    if (Transform* t = vehicle.transform().Find(part)) {
+        if (auto* r = t->gameObject().GetComponent<MeshRenderer>();
+            r != nullptr && r->SharedMaterial() != nullptr) {
+            return r->SharedMaterial()->color;
+        }
+    }
+    return fallback;
+}
+
+} // namespace
+
 void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
+    if (GameObject* vehicle = VehicleOf(object)) {
+        if (object.Name() == "Body") {
+            int skin = NumberIn(vehicle->Name());
+            Color body = PartColour(*vehicle, "Body", kSkinColours[std::clamp(skin, 0, 5)]);
+            Color cab = PartColour(*vehicle, "Cab", body);
+            Color trim = PartColour(*vehicle, "Ladder", {0.75f, 0.8f, 0.86f, 1});
+            auto mk = [](Color c) { return std::make_shared<Material>(Material{"", c, "", ""}); };
+            std::vector<MaterialPtr> mats = {mk(body), mk(cab), mk(trim)};
+            FireEngine(vehicle->transform().LocalToWorld(), {0.5f, 0.8f, 0.5f}, skin, mats);
+        }
+        return;
+    }
     const auto& mats = renderer.SharedMaterials();
     MaterialPtr mat = mats.empty() ? nullptr : mats[0];
     Color color = mat != nullptr ? mat->color : Color{0.8f, 0.8f, 0.8f, 1};
@@ -352,6 +394,24 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
     switch (renderer.mesh.kind) {
     case MeshKind::Plane:
     case MeshKind::Quad: {
+        if (texture == nullptr && mat != nullptr && (mat->name == "Coin" || mat->name == "Star")) {
+            Spinner(m, s, mat->name == "Star", color, false);
+            break;
+        }
+        if (texture != nullptr && s.x >= 2.0f && s.y >= 2.0f) {
+            // A large textured plane (the grass) repeats its picture once per world unit.
+            int nx = static_cast<int>(std::ceil(s.x)), ny = static_cast<int>(std::ceil(s.y));
+            float cx = s.x / nx, cy = s.y / ny;
+            for (int j = 0; j < ny; ++j) {
+                for (int i = 0; i < nx; ++i) {
+                    float x0 = -0.5f * s.x + i * cx, y0 = -0.5f * s.y + j * cy;
+                    Vec3 c[4] = {Apply(m, {x0, y0, 0}), Apply(m, {x0, y0 + cy, 0}),
+                                 Apply(m, {x0 + cx, y0 + cy, 0}), Apply(m, {x0 + cx, y0, 0})};
+                    Face(c, color, texture, false, true, false);
+                }
+            }
+            break;
+        }
         Vec3 c[4] = {Apply(m, {-0.5f * s.x, -0.5f * s.y, 0}), Apply(m, {-0.5f * s.x, 0.5f * s.y, 0}),
                      Apply(m, {0.5f * s.x, 0.5f * s.y, 0}), Apply(m, {0.5f * s.x, -0.5f * s.y, 0})};
         Face(c, color, texture, true, true, lit && texture == nullptr);
@@ -368,11 +428,12 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
     case MeshKind::Model: {
         std::string name = Lower(renderer.mesh.modelName);
         if (Has(name, "house") || Has(name, "building")) {
-            House(m, s, color, HasFire(object.transform().Root().gameObject()));
+            bool scorched = mat != nullptr && Has(Lower(mat->name), "scorch");
+            House(m, s, scorched ? Color{0.95f, 0.89f, 0.77f, 1} : color, scorched || HasFire(object));
         } else if (Has(name, "coin")) {
-            Spinner(m, s, false, {1.0f, 0.78f, 0.1f, 1});
+            Spinner(m, s, false, {1.0f, 0.78f, 0.1f, 1}, true);
         } else if (Has(name, "star")) {
-            Spinner(m, s, true, {1.0f, 0.85f, 0.15f, 1});
+            Spinner(m, s, true, {1.0f, 0.85f, 0.15f, 1}, true);
         } else if (Has(name, "fire") || Has(name, "engine") || Has(name, "truck") || Has(name, "player") ||
                    Has(name, "vehicle") || Has(name, "car")) {
             int skin = NumberIn(name);

@@ -75,7 +75,7 @@ private:
     void Mesh(GameObject& object, MeshRenderer& renderer);
     void House(const Mat4& m, Vec3 size, Color wall, bool burning);
     void FireEngine(const Mat4& m, Vec3 size, int skin, const std::vector<MaterialPtr>& materials);
-    void Spinner(const Mat4& m, Vec3 size, bool star, Color colour);
+    void Spinner(const Mat4& m, Vec3 size, bool star, Color colour, bool spinning);
     void Text3D(GameObject& object, TextMesh& text);
     void Effect(GameObject& object, ParticleSystem& system);
     float Shade(Vec3 normal) const;

@@ -1,0 +1,233 @@
+// Offscreen rendering: every scene draws, known pixels show what the state says, Japanese text has glyphs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/scenes/UiBuilder.h"
+#include "engine/backend/sdl/Pixels.h"
+#include "engine/backend/sdl/SdlApp.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/System.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/App.h"
+#include "tools/cli/SimBridge.h"
+
+using namespace engine;
+
+namespace {
+
+// One hidden window for the whole suite: opening a GL context costs far more than a frame.
+class SdlRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        app_ = new sdl::SdlApp();
+        sdl::SdlApp::Options o;
+        o.width = 540;
+        o.height = 960;
+        o.offscreen = true;
+        o.vsync = false;
+        o.audio = false;
+        std::string error;
+        ASSERT_TRUE(app_->Open(o, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(app_, nullptr);
+        game::ResetProcessState();
+        KeyValueStore::Current().Close();
+        ASSERT_TRUE(KeyValueStore::Current().OpenInMemory());
+        World& w = World::Reset();
+        w.screen() = {1080, 1920};
+        log::Clear();
+    }
+    void TearDown() override {
+        World::Current().Shutdown();
+        KeyValueStore::Current().Close();
+        System::ResetForTests();
+    }
+
+    static sdl::Pixels Render(World& w) {
+        app_->Draw(w);
+        sdl::Pixels p;
+        EXPECT_TRUE(app_->ReadPixels(p));
+        return p;
+    }
+    static std::vector<std::string> SdlErrors() {
+        std::vector<std::string> out;
+        for (auto& line : log::Take()) {
+            if (line.level == LogLevel::Error && line.text.rfind("sdl:", 0) == 0) {
+                out.push_back(line.text);
+            }
+        }
+        return out;
+    }
+    static GameObject* MakeCamera(World& w) {
+        GameObject* cam = w.CreateObject("Main Camera");
+        cam->SetTag(Camera::kMainCameraTag);
+        cam->transform().SetPosition({0, 0, -10});
+        auto* c = cam->AddComponent<Camera>();
+        c->clearColor = {0, 0, 0, 1};
+        return cam;
+    }
+    static MeshRenderer* MakePlane(World& w, const std::string& name, Vec3 pos, Vec3 size, MaterialPtr m) {
+        GameObject* go = w.CreateObject(name);
+        go->transform().SetPosition(pos);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh.kind = MeshKind::Plane;
+        r->mesh.size = size;
+        r->SetSharedMaterial(std::move(m));
+        return r;
+    }
+    static bool Greenish(Color c) { return c.g > c.r + 0.12f && c.g > c.b + 0.12f; }
+    static bool Greyish(Color c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.1f && c.r > 0.2f && c.r < 0.8f;
+    }
+
+    static sdl::SdlApp* app_;
+};
+sdl::SdlApp* SdlRender::app_ = nullptr;
+
+TEST_F(SdlRender, EveryGameSceneDrawsAPictureWithoutErrors) {
+    for (const char* scene : {"GameMain", "ProgressResult", "StarRoulette", "ItemCollection"}) {
+        SCOPED_TRACE(scene);
+        World& w = World::Reset();
+        w.screen() = {1080, 1920};
+        game::ResetProcessState();
+        game::Install(w);
+        ASSERT_TRUE(w.HasScene(scene));
+        w.StartScene(scene);
+        for (int i = 0; i < 10; ++i) {
+            w.RunFrame(1.0f / 60.0f);
+        }
+        log::Clear();
+        sdl::Pixels p = Render(w);
+        ASSERT_FALSE(p.Empty());
+        // A real picture, not one flat colour: count distinct colours on a coarse grid.
+        std::set<uint32_t> colours;
+        for (int y = 0; y < p.height; y += 16) {
+            for (int x = 0; x < p.width; x += 16) {
+                Color c = p.At(x, y);
+                colours.insert((uint32_t(c.r * 31) << 10) | (uint32_t(c.g * 31) << 5) | uint32_t(c.b * 31));
+            }
+        }
+        EXPECT_GT(colours.size(), 12u);
+        EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+        w.Shutdown();
+    }
+}
+
+TEST_F(SdlRender, RoadAndGrassDifferAtATileCentre) {
+    World& w = World::Current();
+    GameObject* cam = MakeCamera(w);
+    Materials::Register("SdlTest/Grass",
+                        Material{"Grass", {0.45f, 0.78f, 0.35f, 1}, "Textures/ground", "standard"});
+    Materials::Register("SdlTest/Road", Material{"Road", Color::White(), "Textures/road", "unlit"});
+    MakePlane(w, "Ground", {0, 0, 0.02f}, {12, 12, 0}, Materials::Load("SdlTest/Grass"));
+    MakePlane(w, "Road", {1, 0, 0}, {1, 1, 0}, Materials::Load("SdlTest/Road"));
+    w.RunFrame(1.0f / 60.0f);
+    sdl::Pixels p = Render(w);
+    auto* camera = cam->GetComponent<Camera>();
+    Vec3 road = camera->WorldToScreenPoint({1.3f, 0.3f, 0});
+    Vec3 grass = camera->WorldToScreenPoint({-2, 0, 0});
+    Color r = p.AtScreen({road.x, road.y});
+    Color g = p.AtScreen({grass.x, grass.y});
+    EXPECT_TRUE(Greyish(r)) << r.r << " " << r.g << " " << r.b;
+    EXPECT_TRUE(Greenish(g)) << g.r << " " << g.g << " " << g.b;
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+TEST_F(SdlRender, LitAndUnlitStarsAndShownAndHiddenPanels) {
+    World& w = World::Current();
+    MakeCamera(w);
+    GameObject* canvas = content::ui::MakeCanvas(w, "Canvas");
+    content::ui::MakeImage(w, canvas, "Lit", {-250, 300}, {200, 200}, "Framework/Graphics/star_true");
+    content::ui::MakeImage(w, canvas, "Unlit", {250, 300}, {200, 200}, "Framework/Graphics/star_false");
+    Image* panel =
+        content::ui::MakeImage(w, canvas, "Panel", {0, -400}, {400, 300}, {}, {0.9f, 0.1f, 0.1f, 1});
+    w.RunFrame(1.0f / 60.0f);
+
+    // Canvas centre (0, 0) is the screen centre (540, 960).
+    sdl::Pixels shown = Render(w);
+    Color lit = shown.AtScreen({540 - 250, 960 + 300});
+    Color unlit = shown.AtScreen({540 + 250, 960 + 300});
+    EXPECT_GT(lit.r, 0.8f);
+    EXPECT_GT(lit.g, 0.6f);
+    EXPECT_LT(lit.b, 0.45f);
+    EXPECT_LT(std::max({unlit.r, unlit.g, unlit.b}) - std::min({unlit.r, unlit.g, unlit.b}), 0.15f);
+    Color on = shown.AtScreen({540, 960 - 400});
+    EXPECT_GT(on.r, 0.8f);
+    EXPECT_LT(on.g, 0.2f);
+
+    panel->gameObject().SetActive(false);
+    sdl::Pixels hidden = Render(w);
+    Color off = hidden.AtScreen({540, 960 - 400});
+    EXPECT_LT(off.r, 0.1f) << "a hidden panel must not be drawn";
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+TEST_F(SdlRender, FilledImageShowsOnlyItsFraction) {
+    World& w = World::Current();
+    MakeCamera(w);
+    GameObject* canvas = content::ui::MakeCanvas(w, "Canvas");
+    Image* box = content::ui::MakeImage(w, canvas, "Box", {0, 0}, {400, 400}, {}, {0.1f, 0.9f, 0.1f, 1});
+    box->type = Image::Type::Filled;
+    box->fillMethod = Image::FillMethod::Vertical;
+    box->SetFillAmount(0.5f);
+    w.RunFrame(1.0f / 60.0f);
+    sdl::Pixels p = Render(w);
+    EXPECT_GT(p.AtScreen({540, 960 - 100}).g, 0.8f) << "the lower half is filled";
+    EXPECT_LT(p.AtScreen({540, 960 + 100}).g, 0.1f) << "the upper half is empty";
+}
+
+TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
+    World& w = World::Current();
+    MakeCamera(w);
+    GameObject* canvas = content::ui::MakeCanvas(w, "Canvas");
+    Text* text = content::ui::MakeText(w, canvas, "Txt", {0, 0}, {600, 300}, "火", 200);
+    w.RunFrame(1.0f / 60.0f);
+
+    auto inkOf = [&](const std::string& s) {
+        text->SetText(s);
+        sdl::Pixels p = Render(w);
+        std::vector<bool> ink;
+        for (int y = 960 - 150; y < 960 + 150; y += 3) {
+            for (int x = 540 - 150; x < 540 + 150; x += 3) {
+                ink.push_back(p.AtScreen({float(x), float(y)}).r > 0.5f);
+            }
+        }
+        return ink;
+    };
+    std::vector<bool> fire = inkOf("火");
+    std::vector<bool> water = inkOf("水");
+    std::vector<bool> missing = inkOf("\xEF\xBF\xBF"); // U+FFFF: no font has it, so it shows the box
+    auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+    auto differ = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        long n = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            n += a[i] != b[i] ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GT(count(fire), 100);
+    EXPECT_GT(count(water), 100);
+    EXPECT_GT(differ(fire, water), 200) << "two kanji drew the same picture";
+    EXPECT_GT(differ(fire, missing), 200) << "the kanji looks like the missing-glyph box";
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+} // namespace
