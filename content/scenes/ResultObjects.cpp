@@ -189,8 +189,10 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
 
     // The gauge counts up to the progress after this level each time the panel is shown.
     ui::MakeText(world, panel, "TxtProgressCaption", {0, 260}, {600, 70}, "PROGRESS", 44, kInk);
-    engine::Text* progress = ui::MakeText(world, panel, "UIProgress", {-20, 170}, {220, 110}, "0", 96, kInk);
-    ui::MakeText(world, panel, "TxtProgressUnit", {120, 160}, {80, 80}, "%", 60, kInk);
+    engine::Text* progress = ui::MakeText(world, panel, "UIProgress", {-40, 170}, {240, 110}, "0", 96, kInk,
+                                          engine::TextAnchor::MiddleRight);
+    ui::MakeText(world, panel, "TxtProgressUnit", {120, 160}, {80, 80}, "%", 60, kInk,
+                 engine::TextAnchor::MiddleLeft);
     auto* gauge = progress->gameObject().AddComponent<Travane::UIProgressScript>();
     gauge->ColorPresentBox = hud.colorPresentBox;
 
