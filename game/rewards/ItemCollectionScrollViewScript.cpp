@@ -10,8 +10,21 @@ namespace Travane {
 
 using GD = GlobalDataScript;
 
+namespace {
+
+int OwnedCount() {
+    int n = 0;
+    for (const GD::ItemPtr& item : GD::ItemObjList()) {
+        n += item->GetFlg() != ItemObjScript::GET_FLG_FALSE ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
 void ItemCollectionScrollViewScript::Start() {
     KeyName = GD::SelectItemKeyName();
+    _ownedCount = OwnedCount();
     engine::World& world = gameObject().world();
     engine::RectTransform* content = RContent.Get();
     if (!ImgItemFramePrefab || content == nullptr) {
@@ -38,11 +51,15 @@ void ItemCollectionScrollViewScript::Start() {
 }
 
 void ItemCollectionScrollViewScript::Update() {
+    // Redraw when the selection moves, and also when a skin becomes owned without the selection moving
+    // (a gacha roll over the last unowned skin ends on the key its cursor already selected).
     const std::string& selected = GD::SelectItemKeyName();
-    if (selected == KeyName) {
+    const int owned = OwnedCount();
+    if (selected == KeyName && owned == _ownedCount) {
         return;
     }
     KeyName = selected;
+    _ownedCount = owned;
     for (const engine::ObjectHandle& handle : ItemList) {
         engine::GameObject* cell = handle.Get();
         auto* control = cell != nullptr ? cell->GetComponent<ItemControlScript>() : nullptr;

@@ -25,6 +25,7 @@ public:
     void Update() override;
 
 private:
+    int _ownedCount = 0; // owned skins when the grid was last drawn
     void ShowPreview(const std::string& iconFile);
 };
 

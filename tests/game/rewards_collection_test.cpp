@@ -72,15 +72,31 @@ TEST_F(RewardsCollection, TappingAnOwnedSkinSelectsItAndAnUnownedOneDoesNothing)
     EXPECT_TRUE(Framed(4));
 }
 
-TEST_F(RewardsCollection, ASkinWonElsewhereTurnsFullColourWhenTheSelectionMovesToIt) {
+TEST_F(RewardsCollection, ASkinWonTurnsFullColourWhenTheSelectionMovesToIt) {
     Boot(GD::SCENE_ITEM_COLLECTION);
-    Own(5);
-    Frame();
-    EXPECT_EQ(CellColor(5), kDim) << "the grid redraws only when the selected key changes";
     GD::SetSelectItemKeyName("ItemObj5");
     Frame();
-    EXPECT_EQ(CellColor(5), engine::Color::White());
-    EXPECT_TRUE(Framed(5));
+    EXPECT_EQ(CellColor(5), kDim);
+    EXPECT_TRUE(Framed(5)) << "the frame follows the selection over unowned skins";
+    Own(2);
+    GD::SetSelectItemKeyName("ItemObj2");
+    Frame();
+    EXPECT_EQ(CellColor(2), engine::Color::White());
+    EXPECT_TRUE(Framed(2));
+    EXPECT_FALSE(Framed(5));
+}
+
+TEST_F(RewardsCollection, ASkinOwnedUnderTheSelectionFrameTurnsFullColourToo) {
+    // The gacha's cursor selects the last unowned skin before the roll grants it, so the key does not
+    // move at the grant; the grid still redraws.
+    Boot(GD::SCENE_ITEM_COLLECTION);
+    GD::SetSelectItemKeyName("ItemObj4");
+    Frame();
+    EXPECT_EQ(CellColor(4), kDim);
+    Own(4);
+    Frame();
+    EXPECT_EQ(CellColor(4), engine::Color::White());
+    EXPECT_TRUE(Framed(4));
 }
 
 TEST_F(RewardsCollection, WhichButtonsShow) {
