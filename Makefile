@@ -67,6 +67,18 @@ memcheck: all
 	SDL_AUDIODRIVER=dummy valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
 	  $(BUILD)/firelane sim tests/scenarios/playthrough.sim
 
+shots: all
+	@mkdir -p docs/shots
+	@set -e; shot="env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen $(BUILD)/firelane shot --size 540x960"; \
+	$$shot --frames 40 --out docs/shots/game_main.png; \
+	for scene in ProgressResult StarRoulette ItemCollection; do \
+	  $$shot --scene $$scene --frames 60 --out docs/shots/$$scene.png; \
+	done; \
+	for script in stage01 stage01_spray stage01_clear stage05 stage11; do \
+	  stage=$$(echo $$script | sed 's/^stage0*\([0-9]*\).*/\1/'); \
+	  $$shot --stage $$stage --script tools/front/shots/$$script.sim --out docs/shots/$$script.png; \
+	done
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
