@@ -386,7 +386,7 @@ void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& othe
         }
         // Checked before every call: an earlier callback may have destroyed or hidden either object.
         if (!mayReceive()) {
-            return;
+            break;
         }
         if (is2D) {
             behaviour->OnTriggerEnter2D(static_cast<Collider2D&>(other));
@@ -398,6 +398,9 @@ void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& othe
             behaviour->OnTriggerExit(static_cast<Collider&>(other));
         }
     }
+    // The buffer must not keep the components alive: their object may go at the end of this frame,
+    // and a component outliving its object would still be reached through the behaviour list.
+    components.clear();
 }
 
 // ---------------------------------------------------------------- ray casts

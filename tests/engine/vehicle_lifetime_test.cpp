@@ -1,10 +1,13 @@
-// An object destroyed from another object's OnDestroy gets its own callbacks and leaves its parent.
+// Object lifetimes at the end of a frame: objects destroyed from OnDestroy, components after trigger
+// contacts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 
@@ -40,6 +43,28 @@ TEST(VehicleWorldDestroy, AnObjectDestroyedByOnDestroyIsRemovedWithItsCallbacksA
     EXPECT_EQ(keeper->transform().ChildCount(), 0);
     EXPECT_EQ(w.Find("Jet"), nullptr);
     EXPECT_EQ(w.ObjectCount(), 1u);
+    engine::World::Reset();
+}
+
+// Found by a fire engine destroyed with its stage right after it touched a trigger: the trigger
+// delivery kept the receiver's components alive after their object was freed, and the next fixed
+// step reached them through the behaviour list.
+TEST(VehicleWorldDestroy, ComponentsOfATriggerReceiverGoWithTheirObject) {
+    engine::World& w = engine::World::Reset();
+    engine::GameObject* zone = w.CreateObject("Zone");
+    auto* box = zone->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+    engine::GameObject* car = w.CreateObject("Car");
+    car->AddComponent<engine::Rigidbody>();
+    car->AddComponent<engine::BoxCollider>();
+    engine::Handle<engine::AudioSource> sound(car->AddComponent<engine::AudioSource>());
+    w.RunFrame(0.02f); // the car overlaps the zone: both receive the enter contact
+    ASSERT_NE(sound.Get(), nullptr);
+
+    w.Destroy(car);
+    w.RunFrame(0.02f);
+    EXPECT_EQ(sound.Get(), nullptr);
+    w.RunFrame(0.02f); // a further step must not reach the removed car
     engine::World::Reset();
 }
 
