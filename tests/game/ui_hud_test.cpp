@@ -49,7 +49,7 @@ TEST_P(UiStars, SlotsShowSavedPlusCollectedStars) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UiStars,
+INSTANTIATE_TEST_SUITE_P(UiCases, UiStars,
                          ::testing::Values(StarCase{0, 0, 0}, StarCase{-2, 1, 0}, StarCase{0, 1, 1},
                                            StarCase{1, 1, 2}, StarCase{2, 1, 3}, StarCase{2, 4, 3}));
 

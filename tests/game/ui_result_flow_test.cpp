@@ -58,7 +58,7 @@ TEST_P(UiScreenRows, EachModeShowsItsRowAndLeavesTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllModes, UiScreenRows,
+INSTANTIATE_TEST_SUITE_P(UiAllModes, UiScreenRows,
                          ::testing::Values(RowCase{Mode::PLAY, H, H, H, K, K, K, K, S, S, S},
                                            RowCase{Mode::CLEAR, S, S, H, H, H, S, S, S, H, H},
                                            RowCase{Mode::CLEAR_INST, S, S, H, H, H, S, S, S, H, H},
@@ -106,7 +106,7 @@ TEST_P(UiStartRedirect, FullGaugeWinsOverThreeStars) {
     EXPECT_EQ(world_->SceneName(), GetParam().scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UiStartRedirect,
+INSTANTIATE_TEST_SUITE_P(UiCases, UiStartRedirect,
                          ::testing::Values(RedirectCase{100, 3, GD::SCENE_PROGRESS_RESULT},
                                            RedirectCase{100, 0, GD::SCENE_PROGRESS_RESULT},
                                            RedirectCase{95, 3, GD::SCENE_STAR_ROULETTE},
@@ -211,7 +211,7 @@ TEST_P(UiLeaveLevel, NextLevelGoesToTheRewardThatIsDue) {
     EXPECT_EQ(GD::GameMode(), Mode::NEXT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UiLeaveLevel,
+INSTANTIATE_TEST_SUITE_P(UiCases, UiLeaveLevel,
                          ::testing::Values(LeaveCase{95, 0, 0, GD::SCENE_PROGRESS_RESULT},
                                            LeaveCase{95, 2, 1, GD::SCENE_PROGRESS_RESULT},
                                            LeaveCase{50, 2, 1, GD::SCENE_STAR_ROULETTE},
