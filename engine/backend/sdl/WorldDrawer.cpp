@@ -209,20 +209,29 @@ void WorldDrawer::Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Te
 void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
     float zTop = -0.12f * s.z;
     float zBottom = 0.5f * s.z;
-    Color walls = burning ? Scale(wall, 0.5f) : wall;
+    Color walls = burning ? Scale(wall, 0.72f) : wall;
     Box(m, {0, 0, (zTop + zBottom) / 2}, {s.x * 0.86f, s.y * 0.86f, zBottom - zTop}, walls);
     // Door on the south wall.
     Box(m, {0, -s.y * 0.43f, zBottom - 0.18f * s.z}, {s.x * 0.22f, 0.02f * s.y, 0.36f * s.z},
         burning ? Color{0.2f, 0.15f, 0.12f, 1} : Color{0.55f, 0.33f, 0.2f, 1});
     // Pitched roof, ridge along X.
     uint64_t pick = static_cast<uint64_t>(std::fabs(m.at(0, 3) * 7.0f + m.at(1, 3) * 13.0f));
-    Color roof = burning ? Color{0.22f, 0.17f, 0.15f, 1} : kRoofs[pick % 4];
+    Color roof = burning ? Color{0.42f, 0.25f, 0.2f, 1} : kRoofs[pick % 4];
     float hx = s.x * 0.5f, hy = s.y * 0.5f, zRidge = -0.5f * s.z;
     auto P = [&](float x, float y, float z) { return Apply(m, {x, y, z}); };
     Vec3 northSlope[4] = {P(hx, hy, zTop), P(hx, 0, zRidge), P(-hx, 0, zRidge), P(-hx, hy, zTop)};
     Vec3 southSlope[4] = {P(-hx, -hy, zTop), P(-hx, 0, zRidge), P(hx, 0, zRidge), P(hx, -hy, zTop)};
-    Face(northSlope, roof, nullptr, false, true, true);
-    Face(southSlope, Scale(roof, 0.92f), nullptr, false, true, true);
+    Face(northSlope, Scale(roof, 1.08f), nullptr, false, true, true);
+    Face(southSlope, Scale(roof, 0.82f), nullptr, false, true, true);
+    // Rows of tiles: darker bands along each slope, a little above it so they sort in front.
+    for (float f : {0.3f, 0.65f}) {
+        for (float side : {-1.0f, 1.0f}) {
+            float y = side * hy * f, z = zRidge + (zTop - zRidge) * f - 0.012f * s.z;
+            float y2 = side * hy * (f + 0.07f), z2 = zRidge + (zTop - zRidge) * (f + 0.07f) - 0.012f * s.z;
+            Vec3 band[4] = {P(-hx, y, z), P(-hx, y2, z2), P(hx, y2, z2), P(hx, y, z)};
+            Face(band, Scale(roof, side > 0 ? 0.85f : 0.66f), nullptr, false, true, true);
+        }
+    }
     Vec3 gableE[3] = {P(hx * 0.86f, -hy * 0.86f, zTop), P(hx * 0.86f, hy * 0.86f, zTop),
                       P(hx * 0.86f, 0, zRidge)};
     Vec3 gableW[3] = {P(-hx * 0.86f, hy * 0.86f, zTop), P(-hx * 0.86f, -hy * 0.86f, zTop),
