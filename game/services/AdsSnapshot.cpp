@@ -163,8 +163,8 @@ std::optional<AdsAction> ParseSetup(const std::vector<std::string>& args, std::s
 
 std::optional<AdsAction> Parse(const std::vector<std::string>& args, std::string& error) {
     if (args.empty()) {
-        error = "ads needs a sub-command (setup, delivery, close, init, debug-skip, reward, interstitial, "
-                "failed-panel)";
+        error = "ads needs a sub-command (setup, delivery, close, init, debug-skip, error-type, reward, "
+                "interstitial, failed-panel)";
         return std::nullopt;
     }
     const std::string& op = args[0];
@@ -235,6 +235,19 @@ std::optional<AdsAction> Parse(const std::vector<std::string>& args, std::string
             return std::nullopt;
         }
         return OnController([on = *on](AdMobControllerScript& c) { c.SetDebugSkip(on); });
+    }
+    if (op == "error-type") {
+        if (!arity(2)) {
+            return std::nullopt;
+        }
+        using Type = AdMobControllerScript::ADMOB_ERROR_TYPE;
+        for (Type type : {Type::IGNORE, Type::IGNORE_AND_INTERNET_ERROR, Type::ALL_ERROR}) {
+            if (args[1] == ToString(type)) {
+                return OnController([type](AdMobControllerScript& c) { c.ErrorType = type; });
+            }
+        }
+        error = "error-type is IGNORE, IGNORE_AND_INTERNET_ERROR or ALL_ERROR, not \"" + args[1] + "\"";
+        return std::nullopt;
     }
     if (op == "reward") {
         if (!arity(2)) {

@@ -33,6 +33,7 @@ void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot);
 //   close                     the user closes the full-screen ad left open by closes=no
 //   init                      the controller's Init
 //   debug-skip on|off         the controller's DebugSkip
+//   error-type TYPE           the controller's ErrorType (IGNORE, IGNORE_AND_INTERNET_ERROR, ALL_ERROR)
 //   reward ID                 a reward button: RewardID <- ID (an E_REWARD_ID name), then ShowRewardedAd
 //   interstitial              ShowInterstitialAd
 //   failed-panel              OnAdFailedPnl

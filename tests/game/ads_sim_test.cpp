@@ -67,7 +67,9 @@ TEST_F(AdsSimulated, AnAdLeftOpenHoldsTheShowUntilTheUserClosesIt) {
 }
 
 TEST_F(AdsSimulated, FailingLoadsUnderAllErrorShowOneBoxAndKeepRetrying) {
-    AdMobControllerScript* controller = MakeController(ErrorType::ALL_ERROR);
+    AdMobControllerScript* controller = MakeController();
+    Run({"error-type", "ALL_ERROR"});
+    EXPECT_EQ(Ads()["ErrorType"], "ALL_ERROR");
     Run({"setup", "all", "loads=no", "loadError=No network answer"});
     Run({"init"});
     Frames(2);
@@ -124,6 +126,7 @@ TEST(AdsSimCommand, MalformedCommandsAreRefusedWithAReason) {
         {{"reward"}, "ads reward takes 1 argument(s)"},
         {{"reward", "GOLD"}, "unknown reward id \"GOLD\""},
         {{"debug-skip", "yes"}, "debug-skip is on or off"},
+        {{"error-type", "SOME"}, "error-type is IGNORE, IGNORE_AND_INTERNET_ERROR or ALL_ERROR"},
     };
     for (const BadCommand& c : cases) {
         std::string error;
