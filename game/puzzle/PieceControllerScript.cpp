@@ -117,6 +117,12 @@ void PieceControllerScript::OnDrag(const engine::PointerEventData& eventData) {
             return; // no drag arrow to show: the button has not been set up
         }
         arrow->SetName("TempMy" + MyName);
+        // The arrow under the finger takes the pointer's hits while it is dragged, so the drop at the
+        // release reaches this button (the arrow's parent) and OnDrop can tell a release over the
+        // button itself; the button's own image is off meanwhile and would let the drop fall through.
+        if (auto* arrowImage = arrow->GetComponent<engine::Image>()) {
+            arrowImage->raycastTarget = true;
+        }
         TempMyArrow = arrow;
         HideMyImage(ARROW_IMGAE_OFF);
         transform().SetSiblingIndex(kDraggedSiblingIndex);

@@ -100,7 +100,8 @@ protected:
                 engine::GameObject* arrow = world.CreateObject("Arrow" + d);
                 arrow->SetLayer(engine::Layer::UI);
                 arrow->AddComponent<engine::RectTransform>()->size = {120, 120};
-                arrow->AddComponent<engine::Image>();
+                // Like the game's drag arrows: a picture that does not take pointer hits by itself.
+                arrow->AddComponent<engine::Image>()->raycastTarget = false;
                 return arrow;
             });
         }
