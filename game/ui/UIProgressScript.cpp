@@ -37,6 +37,15 @@ void UIProgressScript::OnEnable() {
     AnimFlg = true;
 }
 
+void UIProgressScript::OnDisable() {
+    if (!AnimFlg) {
+        return;
+    }
+    if (engine::Image* img = ImgColorPresentBox.Get()) {
+        img->SetFillAmount(FillFor(GlobalDataScript::GameProgress()));
+    }
+}
+
 void UIProgressScript::Update() {
     if (!AnimFlg) {
         return;

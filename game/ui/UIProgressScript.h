@@ -35,6 +35,10 @@ private:
 public:
     void Start() override;
     void OnEnable() override;
+    // Hidden before the count-up ended (the level was banked or retried at once): the present box is
+    // brought to the progress the player now has, so it does not show a figure from the middle of
+    // the count for the whole next level.
+    void OnDisable() override;
     void Update() override;
 };
 
