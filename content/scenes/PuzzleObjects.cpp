@@ -209,7 +209,11 @@ void AddPuzzleObjects(World& world, GameObject* canvas) {
     // The level-1 tutorial overlay (hidden until the loader shows it): the hand "tutorial" with its
     // "finger", and the blinking "TutorialArrow" from the first button up to the road.
     GameObject* overlay = ui::MakeRect(world, canvas, "TutorialOverlay", {0, 0}, {1080, 1920});
-    PassiveImage(world, overlay, "TutorialArrow", {-360, -300}, {120, 260}, "UI/TutorialArrow");
+    // The arrow picture points down; turned round it points from the first button up toward the
+    // tutorial stage's piece tile.
+    engine::Image* arrow =
+        PassiveImage(world, overlay, "TutorialArrow", {-260, -190}, {120, 260}, "UI/TutorialArrow");
+    arrow->transform().SetLocalEulerAngles({0, 0, 164});
     GameObject* hand = ui::MakeRect(world, overlay, "tutorial", {-320, -600}, {200, 200});
     PassiveImage(world, hand, "finger", {30, -40}, {160, 180}, "UI/finger")->SetEnabled(false);
     overlay->SetActive(false);

@@ -267,6 +267,7 @@ RunResult SimulateRun(const StageDef& s, const std::vector<Placement>& pieces, f
         }
         // The tiles' and corners' frame steps.
         for (Tile& t : tiles) {
+            const int before = dir;
             if (!t.plyObj) {
                 continue;
             }
@@ -291,6 +292,9 @@ RunResult SimulateRun(const StageDef& s, const std::vector<Placement>& pieces, f
                         limitFlg = true;
                     }
                 }
+            }
+            if (dir != before && heading != HeadingOf(before)) {
+                result.tightBends.emplace_back(t.x, t.y);
             }
             if (dir == 0 || dir == 1) {
                 px = float(t.x);

@@ -29,6 +29,8 @@ struct RunResult {
     int coins = 0;
     int stars = 0;
     std::string reason; // what ended the run, for reports
+    // Bends reached while the engine was still turning from the previous one (cell of each).
+    std::vector<std::pair<int, int>> tightBends;
 };
 
 // Runs the stage with the given pieces (the first physics steps before Play included).

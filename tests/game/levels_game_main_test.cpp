@@ -62,8 +62,6 @@ protected:
     std::shared_ptr<engine::FakeAnalytics> analytics_;
 };
 
-// Runs first: a scene switch after another test's world has gone trips over state that outlives
-// the world in the whole-binary run (each ctest case is its own process, where it passes).
 TEST_F(LevelsGameMain, SecondEntryMakesNoSecondAdObjectAndNextLoadsTheLevel) {
     StartGame();
     engine::World& w = engine::World::Current();

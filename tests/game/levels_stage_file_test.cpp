@@ -195,6 +195,15 @@ TEST(LevelsModel, RunsEndAsTheGameRulesSay) {
     EXPECT_NE(back.reason.find("third time"), std::string::npos) << back.reason;
 }
 
+TEST(LevelsModel, BendsTooCloseTogetherAreNoted) {
+    StageDef s = Parse(SmallStage(R"(["....F", ".PP##", ".#...", ".#..."])"));
+    // A bend one cell after another: the engine is still turning when it reaches the second.
+    RunResult tight = SimulateRun(s, {{1, 2, 3, 0}, {2, 2, 1, 1}});
+    ASSERT_EQ(tight.tightBends.size(), 1u);
+    EXPECT_EQ(tight.tightBends[0], std::make_pair(2, 2));
+    EXPECT_TRUE(SimulateRun(s, {{1, 2, 3, 0}}).tightBends.empty());
+}
+
 TEST(LevelsModel, SearchFindsTheFewestPiecesAndCountsTheSpace) {
     SolveResult r = SolveStage(Parse(SmallStage()));
     EXPECT_TRUE(r.solvable);

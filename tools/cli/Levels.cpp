@@ -108,6 +108,15 @@ StageReport CheckStage(int n, const std::filesystem::path& file, bool inGame,
             break;
         }
     }
+    if (rep.confirmed) {
+        // The answer must let each bend finish turning (0.45 s, 1.8 units) before the next one.
+        RunResult run = content::stages::SimulateRun(def, rep.placements);
+        for (auto [x, y] : run.tightBends) {
+            rep.problems.push_back(def.file + ": the bend at (" + std::to_string(x) + ", " +
+                                   std::to_string(y) +
+                                   ") is reached while the engine is still turning from the one before");
+        }
+    }
     if (!rep.confirmed) {
         rep.problems.push_back(def.file + ": the model's placements do not clear in the game" +
                                (rep.confirmRun.error.empty() ? "" : " (" + rep.confirmRun.error + ")"));
