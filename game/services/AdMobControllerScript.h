@@ -1,8 +1,10 @@
 // The ad controller on the "AdMob" object: the game's only gateway to the advertising SDK.
 //
 // SDK events may arrive from outside the main loop. A handler touches only the game state's reward
-// flag and this controller's show flag (both safe to write from anywhere); every other effect (logs,
-// message boxes, retries, reloads, listeners) is posted to an inbox that Update drains on the main loop.
+// flag and this controller's show flag: the show flag is atomic, and a reward earned off the main
+// thread waits in an atomic until the next Update hands it to the main-thread-only game state. Every
+// other effect (logs, message boxes, retries, reloads, listeners) is posted to an inbox, a locked
+// queue that Update drains on the main loop in arrival order.
 #pragma once
 
 #include <cstdint>
