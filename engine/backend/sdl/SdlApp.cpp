@@ -298,6 +298,55 @@ bool SdlApp::ReadPixels(Pixels& out) {
     return true;
 }
 
+void SdlApp::PushTestEvent(TestEvent event, int x, int y, const std::string& text) {
+    Impl& m = *impl_;
+    if (m.window == nullptr) {
+        return;
+    }
+    SDL_Event e{};
+    Uint32 id = SDL_GetWindowID(m.window);
+    auto window = [&](Uint8 what) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = what;
+    };
+    switch (event) {
+    case TestEvent::PointerDown:
+    case TestEvent::PointerUp:
+        e.type = event == TestEvent::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = event == TestEvent::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        break;
+    case TestEvent::PointerMove:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        break;
+    case TestEvent::Minimise:
+        window(SDL_WINDOWEVENT_MINIMIZED);
+        break;
+    case TestEvent::Restore:
+        window(SDL_WINDOWEVENT_RESTORED);
+        break;
+    case TestEvent::FocusLost:
+        window(SDL_WINDOWEVENT_FOCUS_LOST);
+        break;
+    case TestEvent::FocusGained:
+        window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        break;
+    case TestEvent::Text:
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        SDL_strlcpy(e.text.text, text.c_str(), sizeof e.text.text);
+        break;
+    }
+    SDL_PushEvent(&e);
+}
+
 bool SdlApp::Paused() const {
     return impl_->paused;
 }

@@ -50,6 +50,19 @@ public:
     void PlaySounds();
     bool ReadPixels(Pixels& out);
 
+    // Events as the window system would deliver them (window pixels), for tests of the event pump.
+    enum class TestEvent {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Minimise,
+        Restore,
+        FocusLost,
+        FocusGained,
+        Text
+    };
+    void PushTestEvent(TestEvent event, int x = 0, int y = 0, const std::string& text = {});
+
     bool Paused() const;
     const std::string& RendererName() const;
     // Items the world drawer drew in the last frame.
