@@ -127,9 +127,9 @@ void BuildItemCollectionScene(engine::World& world) {
     engine::GameObject* canvas = ui::MakeCanvas(world, "Canvas");
     MakeBackground(world, canvas);
 
-    ui::MakeText(world, canvas, "TxtTitle", {0, 800}, {600, 110}, "Collection", 64);
-    ui::MakeImage(world, canvas, "ImgCoinIcon", {180, 800}, {90, 90}, SPRITE_COIN);
-    engine::Text* coinText = ui::MakeText(world, canvas, "TxtCoin", {390, 800}, {300, 110}, "0", 60,
+    ui::MakeText(world, canvas, "TxtTitle", {-60, 800}, {420, 110}, "Collection", 64);
+    ui::MakeImage(world, canvas, "ImgCoinIcon", {250, 800}, {90, 90}, SPRITE_COIN);
+    engine::Text* coinText = ui::MakeText(world, canvas, "TxtCoin", {420, 800}, {220, 110}, "0", 60,
                                           engine::Color::White(), engine::TextAnchor::MiddleLeft);
     coinText->gameObject().AddComponent<Travane::UICoinScript>();
 
