@@ -700,6 +700,10 @@ std::vector<StageError> ValidateStage(const StageDef& s) {
     for (const PickupDef& p : s.pickups) {
         if (!s.IsRoad(p.x, p.y)) {
             fail(std::string(PickupKindName(p.kind)) + " at " + cellName(p.x, p.y) + " is not on the road");
+        } else if (p.x == s.startX && p.y == s.startY) {
+            // The engine stands in it from the first physics step: it would be taken before Play.
+            fail(std::string(PickupKindName(p.kind)) + " at " + cellName(p.x, p.y) +
+                 " lies on the start cell");
         }
     }
     if (s.swipe && !s.stageArrow.empty()) {

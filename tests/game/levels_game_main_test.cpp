@@ -102,6 +102,30 @@ TEST_F(LevelsGameMain, FirstStartWithAnEmptyStore) {
     ASSERT_NE(w.Find("AdMob"), nullptr);
 }
 
+TEST_F(LevelsGameMain, TutorialOverlayShownOnLevelOneUntilTheNextLevelLoads) {
+    StartGame();
+    engine::World& w = engine::World::Current();
+    ASSERT_NE(w.Find("TutorialOverlay"), nullptr);
+    // A retry of level 1 shows it again and keeps the tutorial running.
+    GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::NEXT);
+    Frames(2);
+    EXPECT_NE(w.Find("TutorialOverlay"), nullptr);
+    EXPECT_EQ(Store().GetInt("TutorialFlg", -1), 0);
+    // The next level hides it and ends the tutorial for good.
+    GlobalDataScript::SetNowLevel(2);
+    GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::NEXT);
+    Frames(2);
+    EXPECT_EQ(w.Find("TutorialOverlay"), nullptr);
+    EXPECT_EQ(Store().GetInt("TutorialFlg", -1), 1);
+    EXPECT_EQ(Stages().at(0)->Name(), "Stage2");
+    // Level 1 again later: the overlay stays hidden.
+    GlobalDataScript::SetNowLevel(1);
+    GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::NEXT);
+    Frames(2);
+    EXPECT_EQ(w.Find("TutorialOverlay"), nullptr);
+    EXPECT_EQ(Store().GetInt("TutorialFlg", -1), 1);
+}
+
 TEST_F(LevelsGameMain, LevelsBeyondTheLayoutsTakeAndKeepARandomOne) {
     Store().SetInt("NowLevel", 12);
     Store().SetInt("StageNum", 12);

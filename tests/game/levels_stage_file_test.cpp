@@ -139,6 +139,8 @@ TEST(LevelsStageFile, StructuralChecks) {
         {SmallStage(R"(["....F", ".P###", ".#...", ".P..."])"), "is a piece tile or a corner"},
         {SmallStage().replace(SmallStage().find("\"at\": [2, 2]"), 12, "\"at\": [0, 0]"),
          "is not on the road"},
+        {SmallStage().replace(SmallStage().find("\"at\": [2, 2]"), 12, "\"at\": [1, 0]"),
+         "lies on the start cell"},
         {SmallStage().replace(SmallStage().find("\"trigger\": [4, 2]"), 17, "\"trigger\": [2, 2]"),
          "is not beside the house"},
         {SmallStage().replace(SmallStage().find("[\"PIZZA\"]"), 9, "[\"PIZZA\", \"PIZZA\"]"),
