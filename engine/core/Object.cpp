@@ -206,7 +206,7 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
-    return enabled_ && gameObject().ActiveInHierarchy();
+    return enabled_ && IsAttached() && gameObject().ActiveInHierarchy();
 }
 
 void Behaviour::Invoke(std::string name, float delaySeconds, std::function<void()> call) {
@@ -241,7 +241,13 @@ bool Behaviour::CallMethod(std::string_view name) {
 GameObject::GameObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // A component may outlive its object when something still holds it (a captured shared pointer);
+    // it then reads as detached instead of pointing at freed memory.
+    for (auto& c : components_) {
+        c->owner_ = nullptr;
+    }
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const Transform* t = &transform_; t != nullptr; t = t->Parent()) {

@@ -98,6 +98,8 @@ public:
     virtual ~Component() = default;
 
     GameObject& gameObject() const { return *owner_; }
+    // False once the object it was attached to is gone (the component is only kept alive by a holder).
+    bool IsAttached() const { return owner_ != nullptr; }
     Transform& transform() const;
     // Deep copy for Instantiate of a live object; the copy is attached to another object.
     virtual std::shared_ptr<Component> Clone() const = 0;

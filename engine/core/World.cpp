@@ -187,7 +187,7 @@ void World::FlushAwake() {
     for (auto& w : queue) {
         if (auto c = w.lock()) {
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->gameObject().ActiveInHierarchy()) {
+            if (b->IsAttached() && b->gameObject().ActiveInHierarchy()) {
                 Wake(*b);
             }
         }
@@ -409,7 +409,7 @@ void World::RunDelayedCalls() {
             continue;
         }
         auto owner = c.owner.lock();
-        if (owner && !owner->gameObject().IsDestroyed()) {
+        if (owner && owner->IsAttached() && !owner->gameObject().IsDestroyed()) {
             c.call();
         }
     }

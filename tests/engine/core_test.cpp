@@ -360,3 +360,21 @@ TEST(MathTest, MoveTowardsAngleTakesTheShorterWay) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(CoreTest, ComponentHeldPastItsObjectReadsDetachedAndIsNeverCalled) {
+    GameObject* go = w->CreateObject("Effect");
+    auto* r = go->AddComponent<Recorder>();
+    r->label = "fx";
+    std::shared_ptr<Recorder> holder = r->SharedAs<Recorder>(); // as a captured pointer would keep it
+    w->RunFrame(0.02f);
+    w->Destroy(go);
+    w->RunFrame(0.02f);
+    trace.clear();
+    w->RunFrame(0.02f);
+    w->RunFrame(0.02f);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(holder->IsAttached());
+    EXPECT_FALSE(holder->IsActiveAndEnabled());
+}
+} // namespace
