@@ -71,9 +71,10 @@ shots: all
 	@mkdir -p docs/shots
 	@set -e; shot="env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen $(BUILD)/firelane shot --size 540x960"; \
 	$$shot --frames 40 --out docs/shots/game_main.png; \
-	for scene in ProgressResult StarRoulette ItemCollection; do \
+	for scene in ProgressResult StarRoulette; do \
 	  $$shot --scene $$scene --frames 60 --out docs/shots/$$scene.png; \
 	done; \
+	$$shot --script tools/front/shots/collection.sim --out docs/shots/ItemCollection.png; \
 	for script in stage01 stage01_spray stage01_clear stage05 stage11; do \
 	  stage=$$(echo $$script | sed 's/^stage0*\([0-9]*\).*/\1/'); \
 	  $$shot --stage $$stage --script tools/front/shots/$$script.sim --out docs/shots/$$script.png; \
