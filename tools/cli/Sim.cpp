@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "game/App.h"
+#include "game/services/AdsSnapshot.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/SimBridge.h"
 
@@ -362,6 +363,7 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
         clockBase_ = std::stoll(a[0]);
     } else if (c.name == "online") {
         online_ = a[0] == "yes";
+        engine::System::SetInternetReachable(online_);
     } else if (c.name == "fps") {
         fps_ = std::stod(a[0]);
     } else if (c.name == "scene") {
@@ -412,6 +414,10 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
     } else if (c.name == "advance-clock") {
         clockOffset_ += static_cast<int64_t>(std::llround(std::stod(a[0])));
         SimTickServices(engine::System::Now());
+    } else if (c.name == "ads") {
+        if (!game::RunSimAdsCommand(engine::World::Current(), a, error)) {
+            return fail(error);
+        }
     } else if (c.name == "dump") {
         out_ << Snapshot(!a.empty()).dump() << "\n";
     } else if (c.name == "expect") {

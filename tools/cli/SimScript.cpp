@@ -4,6 +4,8 @@
 #include <charconv>
 #include <set>
 
+#include "game/services/AdsSnapshot.h"
+
 namespace firelane {
 
 namespace {
@@ -41,8 +43,13 @@ constexpr Rule kRules[] = {
     {"until", 2, 6, false},    {"pointer", 3, 3, false},    {"tap", 2, 2, false},
     {"press", 1, 1, false},    {"drag-piece", 3, 3, false}, {"swipe", 3, 4, false},
     {"pause", 0, 0, false},    {"resume", 0, 0, false},     {"advance-clock", 1, 1, false},
-    {"dump", 0, 1, false},     {"expect", 3, 3, false},
+    {"dump", 0, 1, false},     {"expect", 3, 3, false},     {"ads", 1, 12, false},
 };
+
+// Settings that may also change while the app runs.
+bool AlsoAfterBoot(std::string_view name) {
+    return name == "online";
+}
 
 const Rule* FindRule(std::string_view name) {
     for (const Rule& r : kRules) {
@@ -100,6 +107,8 @@ std::string CheckArgs(const SimCommand& c) {
         } else if (a.size() == 4 && !(IsNumber(a[3]) && std::stod(a[3]) >= 0 && std::stod(a[3]) <= 60)) {
             e = need(3, false, "a hold time in seconds");
         }
+    } else if (c.name == "ads") {
+        game::CheckSimAdsCommand(a, e);
     } else if (c.name == "dump") {
         if (a.size() == 1 && a[0] != "objects") {
             e = "dump takes nothing or \"objects\"";
@@ -216,7 +225,7 @@ std::optional<SimScript> ParseSimScript(std::string_view text, SimParseError& er
                          " arguments, got " + std::to_string(cmd.args.size())};
             return std::nullopt;
         }
-        if (rule->preBoot && booted) {
+        if (rule->preBoot && booted && !AlsoAfterBoot(cmd.name)) {
             error = {lineNo, cmd.name + " must come before boot"};
             return std::nullopt;
         }
