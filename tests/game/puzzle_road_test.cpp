@@ -137,6 +137,28 @@ TEST_F(PuzzleRoad, PresetTileSteersAndLinesUpWithoutCountingOrEffect) {
     EXPECT_FALSE(PlayerScript::PlayerTransitCountLimitFlg());
 }
 
+// At any frame rate the frames see the driving engine within 0.1 of the centre: one frame runs at
+// most two physics steps of 0.08 units.
+TEST_F(PuzzleRoad, DrivingEngineIsSteeredAtEveryFrameRate) {
+    for (float dt : {1.0f / 144.0f, 1.0f / 120.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.04f, 0.1f}) {
+        for (float startY : {-3.0f, -2.97f, -2.95f}) {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << " start " << startY);
+            SetUp();
+            RoadScript* tile = AddTile("Piece", {0, 0, 0}, true);
+            GameObject* v = AddVehicle({0, startY, 0}, 0.0f);
+            Frames(1, dt);
+            PutPiece(tile, static_cast<int>(Dir::RIGHT));
+            Run();
+            for (int i = 0; i < 400 && EngineOf(v)->MoveDirection() != 3; ++i) {
+                Frames(1, dt);
+            }
+            EXPECT_EQ(EngineOf(v)->MoveDirection(), 3);
+            EXPECT_EQ(tile->PlayerTransitCount, 1);
+            EXPECT_EQ(v->transform().LocalPosition().y, 0.0f);
+        }
+    }
+}
+
 TEST_F(PuzzleRoad, TileWithoutDirectionNeitherSteersNorLinesUp) {
     RoadScript* tile = AddTile("Plain", {0, 0, 0}, true);
     GameObject* v = AddVehicle({0.05f, -3.0f, 0}, 0.0f);
