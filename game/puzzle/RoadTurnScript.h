@@ -1,4 +1,7 @@
 // A corner of the road: turns the fire engine from one side into the other at the corner's centre.
+//
+// The corner object carries this behaviour and a trigger BoxCollider that the engine's collider enters
+// (on "Ignore Raycast"); the scene sets RoadTurnType. The engine's heading is its local Euler Z.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +28,10 @@ public:
     };
 
     E_ROAD_TURN_TYPE RoadTurnType = E_ROAD_TURN_TYPE::UPPER_LEFT; // scene data
-    engine::Handle<PlayerScript> Player;
-    float CalculationAngle = 0.0f;
-    bool HitFlg = false;
-    engine::ObjectHandle PlyObj;
+    engine::Handle<PlayerScript> Player;                          // the engine that last entered the corner
+    float CalculationAngle = 0.0f; // RoadTurnType minus the engine's heading, as last computed
+    bool HitFlg = false;           // an entry that has not turned the engine yet
+    engine::ObjectHandle PlyObj;   // the engine's object, from its last entry
 
     void Start() override;
     void Update() override;
