@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "game/App.h"
+#include "game/rewards/DebugPanelSetting.h"
 #include "game/services/AdsSnapshot.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/SimBridge.h"
@@ -199,6 +200,9 @@ void SimRunner::Boot() {
     preStore_.clear();
     SimInstallServices(dataDir_);
     engine::Random::Seed(options_.seed);
+    if (options_.debugPanel) {
+        Travane::DebugPanelSetting::SetEnabled(true);
+    }
     game::ResetProcessState();
     engine::World& world = engine::World::Reset();
     game::Install(world);
