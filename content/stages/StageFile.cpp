@@ -494,6 +494,11 @@ std::optional<StageDef> ParseStage(std::string_view text, const std::string& fil
         r.Fail(LineAt(text, e.byte > 0 ? e.byte - 1 : 0), std::string("not valid JSON: ") + e.what());
         errors.insert(errors.end(), mine.begin(), mine.end());
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // For example a number too large for any type ("1e400").
+        r.Fail(0, std::string("not readable JSON: ") + e.what());
+        errors.insert(errors.end(), mine.begin(), mine.end());
+        return std::nullopt;
     }
     StageDef s;
     s.file = file;

@@ -322,10 +322,39 @@ RunResult SimulateRun(const StageDef& s, const std::vector<Placement>& pieces, f
     return result;
 }
 
+uint64_t SearchSpaceOf(const StageDef& s) {
+    const uint64_t tiles = s.PieceTiles().size();
+    const double limit = 1.8e19;
+    double total = 0;
+    if (s.swipe) {
+        total = std::pow(5.0, static_cast<double>(tiles));
+    } else {
+        // Sum over k buttons used: C(B, k) ways to pick them, P! / (P - k)! ways to lay them out.
+        const uint64_t buttons = s.stageArrow.size();
+        for (uint64_t k = 0; k <= buttons && k <= tiles; ++k) {
+            double choose = 1;
+            for (uint64_t i = 0; i < k; ++i) {
+                choose = choose * static_cast<double>(buttons - i) / static_cast<double>(i + 1);
+            }
+            double arrange = 1;
+            for (uint64_t i = 0; i < k; ++i) {
+                arrange *= static_cast<double>(tiles - i);
+            }
+            total += choose * arrange;
+        }
+    }
+    return total >= limit ? UINT64_MAX : static_cast<uint64_t>(std::llround(total));
+}
+
 SolveResult SolveStage(const StageDef& s) {
     SolveResult out;
     const std::vector<std::pair<int, int>> tiles = s.PieceTiles();
     out.noPieceRun = SimulateRun(s, {});
+    if (SearchSpaceOf(s) > kMaxSearchSpace) {
+        out.tooLarge = true;
+        out.searchSpace = SearchSpaceOf(s);
+        return out;
+    }
 
     std::vector<Placement> current;
     std::vector<bool> used(s.stageArrow.size(), false);

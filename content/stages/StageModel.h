@@ -45,7 +45,15 @@ struct SolveResult {
     RunResult noPieceRun;     // the run with no piece at all
     // Every clearing placement with the fewest pieces and then the rest, in search order (at most 64).
     std::vector<std::vector<Placement>> candidates;
+    bool tooLarge = false; // more than kMaxSearchSpace placements: not searched
 };
+
+// Placements the search tries at most; a stage beyond it is reported instead of searched.
+constexpr uint64_t kMaxSearchSpace = 200000;
+
+// The number of placements of a stage: every tile blank or holding a distinct offered button (piece
+// buttons), or blank or any of four directions (tap and swipe). Saturates at UINT64_MAX.
+uint64_t SearchSpaceOf(const StageDef& stage);
 
 // Tries every placement: on a piece-button stage each tile is blank or holds one of the offered
 // buttons, each button used at most once; on a tap-and-swipe stage each tile is blank or any direction.

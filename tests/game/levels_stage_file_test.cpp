@@ -99,6 +99,21 @@ TEST(LevelsStageFile, ErrorsNameTheLineAndWhatIsWrong) {
     }
 }
 
+TEST(LevelsStageFile, UnreadableNumbersAndOddTypesAreErrorsNotCrashes) {
+    const std::string texts[] = {
+        R"({"version": 1e400})",
+        R"({"version": 18446744073709551615, "input": 3, "grid": [[1]], "start": [], "settings": []})",
+        R"({"version": 1, "input": "buttons", "grid": ["#"], "houses": [{"at": [0, 0]}], "pickups": [7],
+            "start": {"at": [99999999999, 0]}, "settings": {"StageArrow": "UP", "DestinationName": [1],
+            "MainCameraPosition": [0, 0], "MainCameraAngle": null}})",
+        "[1, 2]",
+        "",
+    };
+    for (const std::string& t : texts) {
+        EXPECT_FALSE(ParseErrors(t).empty()) << t;
+    }
+}
+
 TEST(LevelsStageFile, MissingKeysAreNamed) {
     std::vector<StageError> errors = ParseErrors(R"({"version": 1, "input": "swipe", "grid": ["#"]})");
     std::string all;
@@ -215,6 +230,22 @@ TEST(LevelsModel, SearchFindsTheFewestPiecesAndCountsTheSpace) {
     EXPECT_EQ(r.placements[0].direction, 3);
     EXPECT_EQ(r.placements[0].button, 0);
     EXPECT_EQ(r.noPieceRun.outcome, RunResult::Outcome::Failed);
+    EXPECT_EQ(SearchSpaceOf(Parse(SmallStage())), 3u);
+}
+
+TEST(LevelsModel, HugeSearchSpacesAreRefusedNotSearched) {
+    // Sixty-four piece tiles on a swipe stage: 5^64 placements.
+    std::string row(64, 'P');
+    row[0] = '#';
+    std::string text =
+        R"({"version": 1, "input": "swipe", "grid": [")" + row + R"("], "start": {"at": [0, 0]},
+        "settings": {"StageArrow": [], "DestinationName": [], "MainCameraPosition": [0, 0, -10],
+        "MainCameraAngle": [0, 0, 0]}})";
+    StageDef s = Parse(text);
+    EXPECT_EQ(SearchSpaceOf(s), UINT64_MAX);
+    SolveResult r = SolveStage(s);
+    EXPECT_TRUE(r.tooLarge);
+    EXPECT_FALSE(r.solvable);
 }
 
 // The shipped stages: each loads, passes the checks, is solvable in the model and fails without pieces.

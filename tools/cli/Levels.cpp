@@ -89,6 +89,12 @@ StageReport CheckStage(int n, const std::filesystem::path& file, bool inGame,
                                ": the stage clears with no piece at all (mark it \"noPieceClear\" if "
                                "that is meant)");
     }
+    if (rep.solve.tooLarge) {
+        rep.problems.push_back(def.file + ": " + std::to_string(rep.solve.searchSpace) +
+                               " placements are too many to search (at most " +
+                               std::to_string(content::stages::kMaxSearchSpace) + ")");
+        return rep;
+    }
     if (!rep.solve.solvable) {
         rep.problems.push_back(def.file + ": no placement clears the stage (" +
                                std::to_string(rep.solve.searchSpace) + " tried)");
