@@ -326,6 +326,7 @@ std::string SolveJson(int stage, const StageDef& def, const SolveResult& result,
 int RunLevelsCommand(int argc, char** argv) {
     CLI::App app{"Checks the stage files and prints a stage's solution", "firelane levels"};
     app.require_subcommand(1);
+    app.fallthrough(); // --data-dir and --seed also after the subcommand
     std::string dataDir;
     uint32_t seed = 1;
     app.add_option("--data-dir", dataDir, "data folder for the game runs (each run gets a fresh subfolder)");
