@@ -179,6 +179,29 @@ TEST_F(RewardsRoulette, ACoinWinIsDecidedAtStopAndCreditedAfterTheFlight) {
     EXPECT_EQ(Find<Travane::CoinGetAnimScript>()->AnimMode, Travane::CoinGetAnimScript::E_ANIM_MODE::IDLE);
 }
 
+TEST_F(RewardsRoulette, FromStopTheArrowRunsDownAbout1150DegreesAtAnyFrameRate) {
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        TearDown();
+        SetUp();
+        SaveWheel({100, 150, 200, 300, 500, 250});
+        Boot(GD::SCENE_STAR_ROULETTE);
+        for (int i = 0; i < static_cast<int>(5.0f / dt) && R()->RouletteMode != Mode::SPEED_MAX; ++i) {
+            Frame(dt);
+        }
+        ASSERT_EQ(R()->RouletteMode, Mode::SPEED_MAX);
+        R()->PointerUpStop();
+        double turned = 0;
+        for (int i = 0; i < static_cast<int>(6.0f / dt) && R()->RouletteMode != Mode::STOP; ++i) {
+            Frame(dt);
+            turned += R()->RotateSpeed;
+        }
+        ASSERT_EQ(R()->RouletteMode, Mode::STOP);
+        EXPECT_NEAR(turned, -1150.0, 1100.0 * dt);
+        EXPECT_EQ(R()->SelectIndex, SlotOf(R()->ArrowAngle())) << "the prize is the slot under the arrow";
+    }
+}
+
 TEST_F(RewardsRoulette, ASkinWinIsCreditedAtOnceAndNotSelected) {
     SaveWheel({0, 0, 0, 0, 0, 0}); // every slot offers the first missing skin
     Store().SetInt("StarCount", 3);
