@@ -73,6 +73,13 @@ void RouletteControlScript::Start() {
     if (store.HasKey(SAVE_ROULETTE_STATUS)) {
         for (int i = 0; i < GD::ROULETTE_NUM; ++i) {
             ItemNum[i] = store.GetInt(PositionKey(i), 0);
+            if (ItemNum[i] < 0) {
+                // A damaged save must not turn a win into a loss of coins: read it as a missing key.
+                engine::log::Error("RouletteControlScript: " + store.File().string() + ": \"" +
+                                   PositionKey(i) + "\" holds " + std::to_string(ItemNum[i]) +
+                                   "; the slot is read as 0 (the item slot)");
+                ItemNum[i] = 0;
+            }
         }
         InitItemsNum();
     } else {

@@ -119,6 +119,18 @@ TEST_F(RewardsRoulette, ASavedWheelIsRestoredAsItIsWithTheFirstMissingSkin) {
     EXPECT_FALSE(Store().HasKey("RoulettePosition5")) << "restoring writes nothing";
 }
 
+TEST_F(RewardsRoulette, ANegativeSavedSlotIsReportedAndReadAsTheItemSlot) {
+    SaveWheel({100, -500, 150, 200, 300, 500});
+    Boot(GD::SCENE_STAR_ROULETTE);
+    EXPECT_EQ(R()->ItemNum[1], 0);
+    EXPECT_EQ(R()->RItems[1]->Num, 1);
+    bool reported = false;
+    for (const std::string& line : ErrorLines()) {
+        reported = reported || line.find("\"RoulettePosition1\"") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(RewardsRoulette, WithEverySkinOwnedTheItemSlotPaysTheBlankAmount) {
     SaveWheel({0, 100, 150, 200, 300, 500});
     BootOptions options;
