@@ -41,10 +41,10 @@ void Fire(float t, std::vector<EffectDrawer::Puff>& out) {
         float p = Frac(t * 1.4f + Hash(i, 1));
         float x = (Hash(i, 2) - 0.5f) * 0.55f * (1.0f - p * 0.6f);
         Color c = p < 0.4f ? Mix(yellow, orange, p / 0.4f) : Mix(orange, red, (p - 0.4f) / 0.6f);
-        out.push_back({{x * 1.3f, p * 0.7f, -0.3f - p * 0.9f}, 0.7f * (1.0f - p * 0.65f), c});
+        out.push_back({{x * 1.3f, p * 0.7f, -0.75f - p * 0.9f}, 0.7f * (1.0f - p * 0.65f), c});
     }
-    out.insert(out.begin(), {{0, 0.05f, -0.2f}, 1.5f, {1.0f, 0.55f, 0.15f, 0.35f}});
-    out.push_back({{0, 0.08f, -0.3f}, 0.6f, {1.0f, 0.95f, 0.6f, 0.6f}});
+    out.insert(out.begin(), {{0, 0.05f, -0.7f}, 1.5f, {1.0f, 0.55f, 0.15f, 0.35f}});
+    out.push_back({{0, 0.08f, -0.75f}, 0.6f, {1.0f, 0.95f, 0.6f, 0.6f}});
 }
 
 void Smoke(float t, std::vector<EffectDrawer::Puff>& out) {

@@ -125,7 +125,7 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
     Item item;
     float zMin = std::min({c[0].z, c[1].z, c[2].z, c[3].z});
     float zMax = std::max({c[0].z, c[1].z, c[2].z, c[3].z});
-    item.ground = zMax - zMin < 1e-3f && zMin > -0.2f;
+    item.ground = groundPass_ && zMax - zMin < 1e-3f && zMin > -0.2f;
     item.order = order_++;
     item.texture = texture;
     Color shaded = lit ? Scale(color, Shade(n)) : color;
@@ -206,9 +206,24 @@ void WorldDrawer::Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Te
     Face(west, color, nullptr, false, false, lit);
 }
 
+void WorldDrawer::Shadow(const Mat4& m, float halfX, float halfY) {
+    // A soft dark patch on the ground, a little toward the lower right as the light falls.
+    Vec3 c = Apply(m, {0, 0, 0});
+    Vec3 ax = Apply(m, {halfX, 0, 0}) - c, ay = Apply(m, {0, halfY, 0}) - c;
+    ax.z = 0;
+    ay.z = 0;
+    Vec3 o{c.x + 0.1f, c.y - 0.14f, -0.004f};
+    Vec3 q[4] = {o - ax - ay, o - ax + ay, o + ax + ay, o + ax - ay};
+    groundPass_ = true;
+    Face(q, {0.02f, 0.08f, 0.02f, 0.45f}, textures_.SoftDot(), false, true, false);
+    groundPass_ = false;
+}
+
 void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
-    float zTop = -0.12f * s.z;
-    float zBottom = 0.5f * s.z;
+    Shadow(m, s.x * 0.95f, s.y * 0.95f);
+    // The model stands on the ground at its origin: walls up to zTop, the ridge above them.
+    float zTop = -0.45f * s.z;
+    float zBottom = 0.0f;
     Color walls = burning ? Scale(wall, 0.72f) : wall;
     Box(m, {0, 0, (zTop + zBottom) / 2}, {s.x * 0.86f, s.y * 0.86f, zBottom - zTop}, walls);
     // Door on the south wall.
@@ -217,7 +232,7 @@ void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
     // Pitched roof, ridge along X.
     uint64_t pick = static_cast<uint64_t>(std::fabs(m.at(0, 3) * 7.0f + m.at(1, 3) * 13.0f));
     Color roof = burning ? Color{0.42f, 0.25f, 0.2f, 1} : kRoofs[pick % 4];
-    float hx = s.x * 0.5f, hy = s.y * 0.5f, zRidge = -0.5f * s.z;
+    float hx = s.x * 0.5f, hy = s.y * 0.5f, zRidge = -0.8f * s.z;
     auto P = [&](float x, float y, float z) { return Apply(m, {x, y, z}); };
     Vec3 northSlope[4] = {P(hx, hy, zTop), P(hx, 0, zRidge), P(-hx, 0, zRidge), P(-hx, hy, zTop)};
     Vec3 southSlope[4] = {P(-hx, -hy, zTop), P(-hx, 0, zRidge), P(hx, 0, zRidge), P(hx, -hy, zTop)};
@@ -246,6 +261,7 @@ void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
 
 void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<MaterialPtr>& materials) {
     skin = skin < 1 || skin > 5 ? 1 : skin;
+    Shadow(m, s.x * 0.8f, s.y * 0.75f);
     Color body = kSkinColours[skin];
     if (!materials.empty() && materials[0] != nullptr && !(materials[0]->color == Color::White())) {
         body = materials[0]->color;
@@ -384,7 +400,7 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
             Color trim = PartColour(*vehicle, "Ladder", {0.75f, 0.8f, 0.86f, 1});
             auto mk = [](Color c) { return std::make_shared<Material>(Material{"", c, "", ""}); };
             std::vector<MaterialPtr> mats = {mk(body), mk(cab), mk(trim)};
-            FireEngine(vehicle->transform().LocalToWorld(), {0.5f, 0.8f, 0.5f}, skin, mats);
+            FireEngine(vehicle->transform().LocalToWorld(), {0.56f, 0.86f, 0.52f}, skin, mats);
         }
         return;
     }
@@ -403,6 +419,11 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
     switch (renderer.mesh.kind) {
     case MeshKind::Plane:
     case MeshKind::Quad: {
+        struct GroundPass {
+            bool& flag;
+            explicit GroundPass(bool& f) : flag(f) { flag = true; }
+            ~GroundPass() { flag = false; }
+        } pass(groundPass_);
         if (texture == nullptr && mat != nullptr && (mat->name == "Coin" || mat->name == "Star")) {
             Spinner(m, s, mat->name == "Star", color, false);
             break;

@@ -73,6 +73,7 @@ private:
     void Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Texture* topTexture = nullptr,
              bool lit = true);
     void Mesh(GameObject& object, MeshRenderer& renderer);
+    void Shadow(const Mat4& m, float halfX, float halfY);
     void House(const Mat4& m, Vec3 size, Color wall, bool burning);
     void FireEngine(const Mat4& m, Vec3 size, int skin, const std::vector<MaterialPtr>& materials);
     void Spinner(const Mat4& m, Vec3 size, bool star, Color colour, bool spinning);
@@ -88,6 +89,7 @@ private:
     std::vector<Item> items_;
     uint64_t order_ = 0;
     float light_ = 1.0f;
+    bool groundPass_ = false; // flat faces emitted now may join the ground layer (planes, shadows)
     double time_ = 0;
     size_t lastItems_ = 0;
 };
