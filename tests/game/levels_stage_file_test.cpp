@@ -2,6 +2,9 @@
 // the eleven shipped stages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "content/stages/StageBuilder.h"
@@ -112,6 +115,48 @@ TEST(LevelsStageFile, UnreadableNumbersAndOddTypesAreErrorsNotCrashes) {
     for (const std::string& t : texts) {
         EXPECT_FALSE(ParseErrors(t).empty()) << t;
     }
+}
+
+// Random damage to a shipped file: every result is a stage or a list of errors, never a crash.
+TEST(LevelsStageFile, DamagedFilesNeverCrashTheLoader) {
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    auto path = StageFilePath(11);
+    ASSERT_TRUE(path.has_value());
+    std::vector<StageError> errors;
+    ASSERT_TRUE(LoadStageFile(*path, errors).has_value());
+    std::ifstream in(*path);
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char alphabet[] = "{}[]\",:.#P^v<>r7LJHF0123456789-e \n\\";
+    std::mt19937 random(7);
+    int parsed = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = original;
+        int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = alphabet[random() % (sizeof alphabet - 1)];
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]);
+                break;
+            }
+        }
+        std::vector<StageError> errs;
+        auto s = ParseStage(text, "damaged.json", errs);
+        if (s) {
+            ++parsed;
+            ValidateStage(*s);
+            SimulateRun(*s, {}, 5.0f);
+        } else {
+            EXPECT_FALSE(errs.empty());
+        }
+    }
+    EXPECT_GT(parsed, 0);
 }
 
 TEST(LevelsStageFile, MissingKeysAreNamed) {
