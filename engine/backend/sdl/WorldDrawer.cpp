@@ -651,9 +651,18 @@ void WorldDrawer::Draw(World& world) {
         }
         return a.order < b.order;
     });
+    // Runs of items with the same texture go to the renderer in one call.
+    std::vector<Vertex> batch;
+    SDL_Texture* batchTexture = nullptr;
     for (const Item& item : items_) {
-        painter_.Triangles(item.vertices, item.texture);
+        if (item.texture != batchTexture && !batch.empty()) {
+            painter_.Triangles(batch, batchTexture);
+            batch.clear();
+        }
+        batchTexture = item.texture;
+        batch.insert(batch.end(), item.vertices.begin(), item.vertices.end());
     }
+    painter_.Triangles(batch, batchTexture);
     lastItems_ = items_.size();
 }
 
