@@ -14,6 +14,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr size_t kMaxLines = 600;
+constexpr size_t kMaxWidths = 4096;
 
 struct FontChoice {
     const char* regular;
@@ -38,9 +39,9 @@ FontCache::~FontCache() {
     for (auto& [key, c] : lines_) {
         SDL_DestroyTexture(c.line.texture);
     }
-    for (auto& [key, f] : fonts_) {
-        if (f != nullptr) {
-            TTF_CloseFont(f);
+    for (Face& f : faces_) {
+        if (f.font != nullptr) {
+            TTF_CloseFont(f.font);
         }
     }
 }
@@ -68,19 +69,25 @@ TTF_Font* FontCache::Font(int pixelSize, bool bold) {
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, 4, 400);
-    int key = pixelSize * 2 + (bold ? 1 : 0);
-    if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+    Face& face = faces_[bold ? 1 : 0];
+    if (!facesTried_[bold ? 1 : 0]) {
+        facesTried_[bold ? 1 : 0] = true;
+        const std::string& file = bold && !boldFile_.empty() ? boldFile_ : regularFile_;
+        face.font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+        face.size = pixelSize;
+        if (face.font == nullptr) {
+            log::Error("sdl: cannot open font " + file + ": " + TTF_GetError());
+        } else if (bold && boldFile_.empty()) {
+            TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+        }
     }
-    const std::string& file = bold && !boldFile_.empty() ? boldFile_ : regularFile_;
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
-    if (font == nullptr) {
-        log::Error("sdl: cannot open font " + file + ": " + TTF_GetError());
-    } else if (bold && boldFile_.empty()) {
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (face.font != nullptr && face.size != pixelSize) {
+        if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+            log::Error(std::string("sdl: cannot set the font size: ") + TTF_GetError());
+        }
+        face.size = pixelSize;
     }
-    fonts_[key] = font;
-    return font;
+    return face.font;
 }
 
 const FontCache::Line* FontCache::Render(std::string_view utf8, int pixelSize, bool bold) {
@@ -125,18 +132,35 @@ const FontCache::Line* FontCache::Render(std::string_view utf8, int pixelSize, b
 }
 
 int FontCache::LineHeight(int pixelSize, bool bold) {
+    int key = pixelSize * 2 + (bold ? 1 : 0);
+    if (auto it = lineSkips_.find(key); it != lineSkips_.end()) {
+        return it->second;
+    }
     TTF_Font* font = Font(pixelSize, bold);
-    return font != nullptr ? TTF_FontLineSkip(font) : pixelSize;
+    int skip = font != nullptr ? TTF_FontLineSkip(font) : pixelSize;
+    lineSkips_[key] = skip;
+    return skip;
 }
 
 int FontCache::Measure(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty()) {
+        return 0;
+    }
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::string(utf8);
+    if (auto it = widths_.find(key); it != widths_.end()) {
+        return it->second;
+    }
     TTF_Font* font = Font(pixelSize, bold);
-    if (font == nullptr || utf8.empty()) {
+    if (font == nullptr) {
         return 0;
     }
     int w = 0, h = 0;
     std::string text(utf8);
     TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    if (widths_.size() >= kMaxWidths) {
+        widths_.clear();
+    }
+    widths_.emplace(std::move(key), w);
     return w;
 }
 

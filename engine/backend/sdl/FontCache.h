@@ -1,8 +1,12 @@
-// Fonts and rendered text: Noto Sans CJK JP (VL PGothic when it is missing), opened per pixel size on
-// first use; lines rendered once and kept as white textures that the drawers tint.
+// Fonts and rendered text: Noto Sans CJK JP (VL PGothic when it is missing), each font file opened once
+// on first use and switched between pixel sizes; lines rendered once and kept as white textures that
+// the drawers tint.
 //
-// Contract. Owns every font and texture. Glyphs are only rasterised when a string that needs them is
-// first drawn. The text cache is bounded: the least recently used lines go first.
+// Contract. Owns every font and texture. A font file is streamed from disk by FreeType as glyphs are
+// needed, never read whole, and opened once (not once per size: a CJK face costs about half a
+// megabyte and tens of milliseconds to open). Glyphs are only rasterised when a string that needs them
+// is first drawn. The text cache is bounded: the least recently used lines go first; measured widths
+// are remembered so that wrapping a text every frame does not reshape it.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +55,14 @@ private:
     std::string regularFile_;
     std::string boldFile_;
     bool probed_ = false;
-    std::map<int, TTF_Font*> fonts_; // key: size * 2 + bold
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0; // the pixel size the face is set to
+    };
+    Face faces_[2]; // regular, bold
+    bool facesTried_[2] = {false, false};
+    std::map<int, int> lineSkips_;                   // key: size * 2 + bold
+    std::map<std::string, int, std::less<>> widths_; // key as for lines_
     struct Cached {
         Line line;
         std::list<std::string>::iterator age;
