@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -339,7 +340,9 @@ void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<
 }
 
 void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour, bool spinning) {
-    float spin = spinning ? static_cast<float>(std::cos(time_ * 4.0)) : 1.0f;
+    // Turning about its upright axis; never quite edge-on, so a still frame still reads as a coin.
+    float spin = spinning ? static_cast<float>(std::cos(time_ * 3.0)) : 1.0f;
+    spin = std::copysign(std::max(0.3f, std::fabs(spin)), spin);
     Vec3 c = Apply(m, {0, 0, 0});
     Vec3 ax = (Apply(m, {0.5f * s.x, 0, 0}) - c) * spin;
     Vec3 ay = Apply(m, {0, 0.5f * s.y, 0}) - c;
@@ -362,7 +365,7 @@ void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour, bool s
     ring(1.0f, rim, 0.0f);
     ring(0.8f, face, -0.01f);
     if (!star) {
-        ring(0.45f, {1.0f, 0.95f, 0.6f, 1}, -0.02f);
+        ring(0.45f, {1.0f, 0.95f, 0.6f, colour.a}, -0.02f);
     }
 }
 
@@ -460,10 +463,17 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
         if (Has(name, "house") || Has(name, "building")) {
             bool scorched = mat != nullptr && Has(Lower(mat->name), "scorch");
             House(m, s, scorched ? Color{0.95f, 0.89f, 0.77f, 1} : color, scorched || HasFire(object));
-        } else if (Has(name, "coin")) {
-            Spinner(m, s, false, {1.0f, 0.78f, 0.1f, 1}, true);
-        } else if (Has(name, "star")) {
-            Spinner(m, s, true, {1.0f, 0.85f, 0.15f, 1}, true);
+        } else if (Has(name, "coin") || Has(name, "star")) {
+            // A pickup's "Get" animation: it jumps toward the camera, grows and fades for a second.
+            Color gold = Has(name, "coin") ? Color{1.0f, 0.78f, 0.1f, 1} : Color{1.0f, 0.85f, 0.15f, 1};
+            auto* anim = object.GetComponent<Animator>();
+            if (anim != nullptr && anim->Enabled() && anim->CurrentState() == "Get") {
+                float t = std::clamp(anim->StateTime(), 0.0f, 1.0f);
+                m = Mat4::TRS({0, 0.4f * t, -1.2f * t}, Quat::Identity(), {1, 1, 1}) * m;
+                s = s * (1.0f + 0.6f * t);
+                gold.a = 1.0f - t * t;
+            }
+            Spinner(m, s, !Has(name, "coin"), gold, true);
         } else if (Has(name, "fire") || Has(name, "engine") || Has(name, "truck") || Has(name, "player") ||
                    Has(name, "vehicle") || Has(name, "car")) {
             int skin = NumberIn(name);
