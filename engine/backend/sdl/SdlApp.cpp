@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/backend/sdl/EffectDrawer.h"
 #include "engine/backend/sdl/FontCache.h"
@@ -48,6 +50,48 @@ SdlApp::SdlApp() : impl_(std::make_unique<Impl>()) {}
 SdlApp::~SdlApp() {
     Close();
 }
+
+namespace {
+
+// True when the user picked the renderer (SDL_RENDER_DRIVER or the hint set in code).
+bool RenderDriverChosen() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver != nullptr && *driver != '\0';
+}
+
+// A GPU shows as a DRM render node; without one Mesa can only offer llvmpipe or softpipe.
+bool GpuPresent() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The GL_RENDERER string of an OpenGL renderer's context (empty for other renderers).
+std::string GlRendererString(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+bool IsCpuRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"}) {
+        if (glRenderer.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool SdlApp::DisplayAvailable(std::string& why) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -103,10 +147,29 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         Close();
         return false;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    std::string why;
+    const bool chosen = RenderDriverChosen();
+    if (!chosen && !GpuPresent()) {
+        why = "no GPU render node in /dev/dri, so GL would rasterise on the CPU";
+    } else {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+        if (m.renderer == nullptr) {
+            why = std::string("no accelerated renderer: ") + SDL_GetError();
+        } else if (const std::string gl = GlRendererString(m.renderer); !chosen && IsCpuRasteriser(gl)) {
+            why = "the GL driver is " + gl + ", a CPU rasteriser";
+            SDL_DestroyRenderer(m.renderer);
+            m.renderer = nullptr;
+        } else {
+            why = chosen ? "SDL_RENDER_DRIVER" : "accelerated";
+            if (!gl.empty()) {
+                why += ", " + gl;
+            }
+        }
+    }
     if (m.renderer == nullptr) {
-        log::Debug(std::string("sdl: no accelerated renderer (") + SDL_GetError() + "), using software");
+        // Drawing straight into the window's pixels keeps Mesa out of the process altogether.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (m.renderer == nullptr) {
@@ -118,6 +181,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     if (SDL_GetRendererInfo(m.renderer, &info) == 0) {
         m.rendererName = info.name;
     }
+    log::Debug("sdl: renderer " + m.rendererName + " (" + why + ")");
     SDL_RenderSetLogicalSize(m.renderer, static_cast<int>(Canvas::kDesignWidth),
                              static_cast<int>(Canvas::kDesignHeight));
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);

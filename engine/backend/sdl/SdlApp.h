@@ -2,9 +2,12 @@
 // drawing of the world and the UI on top of it. The only place besides the drawers that talks to SDL.
 //
 // Contract. Open() creates a resizable window (or a hidden offscreen one for pictures and tests) with
-// an accelerated renderer and vsync, falling back to the software renderer, and a logical size of
-// 1080 x 1920 scaled with its aspect ratio kept. The world's screen is that logical size, so pointer
-// positions, the camera and the canvases all speak the same pixels (origin bottom left, Y up).
+// an accelerated renderer and vsync, falling back to the software renderer; where there is no GPU
+// (no DRM render node, or Mesa's llvmpipe) it takes SDL's software renderer with framebuffer
+// acceleration off unless SDL_RENDER_DRIVER names one, and logs which it uses. The renderer keeps a
+// logical size of 1080 x 1920, scaled with its aspect ratio kept. The world's screen is that logical
+// size, so pointer positions, the camera and the canvases all speak the same pixels (origin bottom
+// left, Y up).
 // PumpEvents() turns mouse and touch into the primary pointer, keyboard text into the focused input
 // field, and minimising or losing focus into pause (restoring into resume). Main thread only.
 #pragma once

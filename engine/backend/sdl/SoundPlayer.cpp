@@ -66,10 +66,12 @@ void SoundPlayer::Play() {
     }
     for (const SoundEvent& e : events) {
         auto owned = channelOfSource_.find(e.source);
-        bool ownsChannel = owned != channelOfSource_.end() && Mix_Playing(owned->second) != 0;
+        // The channel may have finished and been taken by another sound since: only stop our own.
+        bool ownsChannel = owned != channelOfSource_.end() && Mix_Playing(owned->second.first) != 0 &&
+                           Mix_GetChunk(owned->second.first) == owned->second.second;
         if (e.kind == SoundEvent::Kind::Stop || e.kind == SoundEvent::Kind::Play) {
             if (ownsChannel) {
-                Mix_HaltChannel(owned->second);
+                Mix_HaltChannel(owned->second.first);
             }
             channelOfSource_.erase(e.source);
             if (e.kind == SoundEvent::Kind::Stop) {
@@ -90,7 +92,7 @@ void SoundPlayer::Play() {
         }
         Mix_Volume(channel, static_cast<int>(std::clamp(e.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (e.kind == SoundEvent::Kind::Play) {
-            channelOfSource_[e.source] = channel;
+            channelOfSource_[e.source] = {channel, chunk};
         }
         ++lastStarted_;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct Mix_Chunk Mix_Chunk;
@@ -36,7 +37,7 @@ private:
     bool open_ = false;
     bool tried_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<uint64_t, int> channelOfSource_;
+    std::map<uint64_t, std::pair<int, Mix_Chunk*>> channelOfSource_; // what each source plays now
     int lastStarted_ = 0;
 };
 
