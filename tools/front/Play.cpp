@@ -52,6 +52,7 @@ int RunPlay(int argc, char** argv) {
                   << "'firelane shot --out FILE.png' (or 'xvfb-run firelane play')\n";
         return 1;
     }
+    engine::log::SetEcho(true); // the player's terminal sees the log (renderer choice, errors)
     engine::sdl::SdlApp sdl;
     engine::sdl::SdlApp::Options options;
     options.width = width;
