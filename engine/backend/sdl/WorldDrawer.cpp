@@ -440,7 +440,15 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
                     float x0 = -0.5f * s.x + i * cx, y0 = -0.5f * s.y + j * cy;
                     Vec3 c[4] = {Apply(m, {x0, y0, 0}), Apply(m, {x0, y0 + cy, 0}),
                                  Apply(m, {x0 + cx, y0 + cy, 0}), Apply(m, {x0 + cx, y0, 0})};
-                    Face(c, color, texture, false, true, false);
+                    // Variants "<texture>_1".."_3", when they exist, break up the repetition.
+                    SDL_Texture* cell = texture;
+                    uint32_t h = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(j * 19349663);
+                    if (int v = static_cast<int>(h % 8); v >= 1 && v <= 3) {
+                        if (auto* e = textures_.ForSpritePath(mat->texture + "_" + std::to_string(v), 256)) {
+                            cell = e->texture;
+                        }
+                    }
+                    Face(c, color, cell, false, true, false);
                 }
             }
             break;
