@@ -115,23 +115,37 @@ TEST(DurabilityTest, EverySavedValueSurvivesSigkillAtRandomMoments) {
         }
         ::close(fds[1]);
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 120)(rng));
+        // Most kills land while the child plays (a random moment after its first report); one in five
+        // lands at a random moment from its start, during boot, whose first use of the state saves too.
         std::string buffer;
         char chunk[65536];
-        while (std::chrono::steady_clock::now() < deadline) {
+        auto readSome = [&] {
             ssize_t got = ::read(fds[0], chunk, sizeof chunk);
             if (got > 0) {
                 buffer.append(chunk, static_cast<size_t>(got));
-            } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                return true;
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return false;
+        };
+        const bool duringBoot = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
+        auto start = std::chrono::steady_clock::now();
+        if (!duringBoot) {
+            const auto bootLimit = start + std::chrono::seconds(30);
+            while (buffer.find('\n') == std::string::npos && std::chrono::steady_clock::now() < bootLimit) {
+                readSome();
+            }
+            start = std::chrono::steady_clock::now();
+        }
+        const auto deadline =
+            start + std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 100)(rng));
+        while (std::chrono::steady_clock::now() < deadline) {
+            readSome();
         }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ssize_t got = 0;
-        while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
+        for (ssize_t got = 0; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;) {
             buffer.append(chunk, static_cast<size_t>(got));
         }
         ::close(fds[0]);
