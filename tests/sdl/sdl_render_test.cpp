@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/scenes/UiBuilder.h"
+#include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/Pixels.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
@@ -228,6 +229,38 @@ TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
     EXPECT_GT(differ(fire, water), 200) << "two kanji drew the same picture";
     EXPECT_GT(differ(fire, missing), 200) << "the kanji looks like the missing-glyph box";
     EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+TEST_F(SdlRender, TextWrapsAtSpacesOrBetweenJapaneseCharactersAndKeepsLineBreaks) {
+    sdl::FontCache fonts(nullptr); // measuring and wrapping need no renderer
+    ASSERT_TRUE(fonts.Available());
+    struct Case {
+        std::string text;
+        int maxWidth;
+        bool joinWithSpaces; // the wrapped lines give the text back when joined with spaces
+    };
+    const int px = 48;
+    const int narrow = fonts.Measure("ガチャを回", px, false) + 2;
+    const Case cases[] = {
+        {"Try again or skip this level", fonts.Measure("Try again or", px, false) + 2, true},
+        {"ガチャを回すガチャを回す", narrow, false},
+        {"Thank you for playing", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto lines = fonts.Wrap(c.text, px, false, c.maxWidth);
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (c.maxWidth > 0) {
+                EXPECT_LE(fonts.Measure(lines[i], px, false), c.maxWidth) << lines[i];
+            }
+            joined += (i > 0 && c.joinWithSpaces ? " " : "") + lines[i];
+        }
+        EXPECT_EQ(joined, c.text);
+        EXPECT_EQ(lines.size() > 1, c.maxWidth > 0);
+    }
+    auto broken = fonts.Wrap("Thank\nyou", px, false, 0);
+    EXPECT_EQ(broken, (std::vector<std::string>{"Thank", "you"}));
 }
 
 } // namespace
