@@ -42,6 +42,15 @@ void GameMainScript::Awake() {
 }
 
 void GameMainScript::Start() {
+    WriteStartUpValues();
+    LoadLevelStage();
+
+    if (GAManagerScript::instance != nullptr) {
+        GAManagerScript::instance->GACompleteEventSend("Start");
+    }
+}
+
+void GameMainScript::WriteStartUpValues() {
     GlobalDataScript::SetGameMaxLevel(11);
     GlobalDataScript::SetGameUpProgress(5);
     GlobalDataScript::SetGameSceneName("GameMain");
@@ -71,12 +80,6 @@ void GameMainScript::Start() {
     }
     GlobalDataScript::SetRouletteBlank(100);
     GlobalDataScript::SetRewardUpGameCoinRate(5);
-
-    LoadLevelStage();
-
-    if (GAManagerScript::instance != nullptr) {
-        GAManagerScript::instance->GACompleteEventSend("Start");
-    }
 }
 
 void GameMainScript::Update() {

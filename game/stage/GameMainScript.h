@@ -19,6 +19,9 @@ public:
 
     // Loads the level of the current StageNum (a random layout when it has none).
     void LoadLevelStage();
+    // What the game scene writes into the game state before its first frame: level count, progress
+    // step, the item table of five skins, the gacha prices and the roulette amounts.
+    static void WriteStartUpValues();
 
     void Awake() override;
     void Start() override;
