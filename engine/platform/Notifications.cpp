@@ -16,19 +16,6 @@ using nlohmann::json;
 
 constexpr int kFileVersion = 1;
 
-json ToJson(const NotificationChannel& c) {
-    return {{"id", c.id},
-            {"name", c.name},
-            {"description", c.description},
-            {"importance", static_cast<int>(c.importance)},
-            {"canBypassDnd", c.canBypassDnd},
-            {"canShowBadge", c.canShowBadge},
-            {"enableLights", c.enableLights},
-            {"enableVibration", c.enableVibration},
-            {"vibrationPattern", c.vibrationPattern},
-            {"lockScreenVisibility", c.lockScreenVisibility}};
-}
-
 NotificationChannel ChannelFromJson(const json& j) {
     NotificationChannel c;
     c.id = j.at("id").get<std::string>();
@@ -42,18 +29,6 @@ NotificationChannel ChannelFromJson(const json& j) {
     c.vibrationPattern = j.at("vibrationPattern").get<std::vector<int64_t>>();
     c.lockScreenVisibility = j.at("lockScreenVisibility").get<int>();
     return c;
-}
-
-json ToJson(const Notification& n) {
-    return {{"id", n.id},
-            {"title", n.title},
-            {"text", n.text},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon},
-            {"fireTime", n.fireTime},
-            {"style", n.style},
-            {"number", n.number},
-            {"channelId", n.channelId}};
 }
 
 Notification NotificationFromJson(const json& j) {
@@ -87,6 +62,31 @@ std::vector<Notification> NotificationsFromJson(const json& list) {
 }
 
 } // namespace
+
+json ToJson(const NotificationChannel& c) {
+    return {{"id", c.id},
+            {"name", c.name},
+            {"description", c.description},
+            {"importance", static_cast<int>(c.importance)},
+            {"canBypassDnd", c.canBypassDnd},
+            {"canShowBadge", c.canShowBadge},
+            {"enableLights", c.enableLights},
+            {"enableVibration", c.enableVibration},
+            {"vibrationPattern", c.vibrationPattern},
+            {"lockScreenVisibility", c.lockScreenVisibility}};
+}
+
+json ToJson(const Notification& n) {
+    return {{"id", n.id},
+            {"title", n.title},
+            {"text", n.text},
+            {"smallIcon", n.smallIcon},
+            {"largeIcon", n.largeIcon},
+            {"fireTime", n.fireTime},
+            {"style", n.style},
+            {"number", n.number},
+            {"channelId", n.channelId}};
+}
 
 // ---- in memory
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 // Android's importance levels.
@@ -45,6 +47,10 @@ struct Notification {
     int number = 0; // the badge count
     std::string channelId;
 };
+
+// The JSON forms used by the schedule file and the scenario runner's snapshot.
+nlohmann::json ToJson(const NotificationChannel& channel);
+nlohmann::json ToJson(const Notification& notification);
 
 class NotificationService {
 public:

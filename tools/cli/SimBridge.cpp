@@ -16,35 +16,10 @@ using nlohmann::json;
 
 namespace {
 
-json NotificationsToJson(const std::vector<engine::Notification>& list) {
+template <class T> json ListToJson(const std::vector<T>& list) {
     json out = json::array();
-    for (const engine::Notification& n : list) {
-        out.push_back({{"id", n.id},
-                       {"title", n.title},
-                       {"text", n.text},
-                       {"fireTime", n.fireTime},
-                       {"channelId", n.channelId},
-                       {"number", n.number},
-                       {"smallIcon", n.smallIcon},
-                       {"largeIcon", n.largeIcon},
-                       {"style", n.style}});
-    }
-    return out;
-}
-
-json ChannelsToJson(const std::vector<engine::NotificationChannel>& list) {
-    json out = json::array();
-    for (const engine::NotificationChannel& c : list) {
-        out.push_back({{"id", c.id},
-                       {"name", c.name},
-                       {"description", c.description},
-                       {"importance", static_cast<int>(c.importance)},
-                       {"canBypassDnd", c.canBypassDnd},
-                       {"canShowBadge", c.canShowBadge},
-                       {"enableLights", c.enableLights},
-                       {"enableVibration", c.enableVibration},
-                       {"vibrationPattern", c.vibrationPattern},
-                       {"lockScreenVisibility", c.lockScreenVisibility}});
+    for (const T& item : list) {
+        out.push_back(engine::ToJson(item));
     }
     return out;
 }
@@ -86,9 +61,9 @@ void SimAddServices(json& snapshot) {
     }
     snapshot["analytics"] = std::move(analytics);
     const engine::NotificationService& n = engine::Services::Notifications();
-    snapshot["notifications"] = {{"channels", ChannelsToJson(n.Channels())},
-                                 {"pending", NotificationsToJson(n.Pending())},
-                                 {"shown", NotificationsToJson(n.Shown())}};
+    snapshot["notifications"] = {{"channels", ListToJson(n.Channels())},
+                                 {"pending", ListToJson(n.Pending())},
+                                 {"shown", ListToJson(n.Shown())}};
     snapshot["opened_uris"] = engine::System::OpenedURIs();
 }
 
