@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/WorldDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -146,6 +147,18 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         Close();
         return false;
+    }
+    if (!options.offscreen) {
+        // The red ladder truck as the window's icon.
+        if (auto file = Resources::Resolve("Icon/Player_1", {".svg"})) {
+            if (SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb")) {
+                if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+                    SDL_SetWindowIcon(m.window, icon);
+                    SDL_FreeSurface(icon);
+                }
+                SDL_RWclose(rw);
+            }
+        }
     }
     std::string why;
     const bool chosen = RenderDriverChosen();
