@@ -3,8 +3,14 @@
 
 namespace engine {
 
-void Button::AddListener(std::string binding, std::function<void()> call) {
-    listeners_.push_back({std::move(binding), std::move(call)});
+int Button::AddListener(std::string binding, std::function<void()> call) {
+    const int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(binding), std::move(call)});
+    return id;
+}
+
+void Button::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
 bool Button::HasBinding(std::string_view binding) const {

@@ -21,9 +21,12 @@ class Button : public Behaviour,
 public:
     bool interactable = true;
 
-    void AddListener(std::string binding, std::function<void()> call);
+    // Returns an id that RemoveListener takes.
+    int AddListener(std::string binding, std::function<void()> call);
+    void RemoveListener(int id);
     void RemoveAllListeners() { listeners_.clear(); }
     bool HasBinding(std::string_view binding) const;
+    size_t ListenerCount() const { return listeners_.size(); }
     bool IsPressed() const { return pressed_; }
     // Runs the listeners as a click would.
     void Click();
@@ -35,10 +38,12 @@ public:
 
 private:
     struct Listener {
+        int id;
         std::string binding;
         std::function<void()> call;
     };
     std::vector<Listener> listeners_;
+    int nextListenerId_ = 1;
     bool pressed_ = false;
 };
 

@@ -75,10 +75,10 @@ void StageControllerScript::Start() {
     if (engine::GameObject* play = FindRequired(BTN_PLAY_NAME)) {
         BtnPlay = play->GetComponent<engine::Button>();
         if (BtnPlay) {
-            // The Play button outlives the stage: the handler holds the stage weakly and does
-            // nothing once this stage is gone, so the handlers of earlier stages stay harmless.
+            // The Play button outlives the stage: the handler holds the stage weakly, and the stage
+            // takes it off the button when it goes (OnDestroy), so handlers never pile up.
             engine::Handle<StageControllerScript> self(this);
-            BtnPlay->AddListener(PLAY_BINDING, [self] {
+            playListener_ = BtnPlay->AddListener(PLAY_BINDING, [self] {
                 if (StageControllerScript* stage = self.Get();
                     stage != nullptr && !stage->gameObject().IsDestroyed()) {
                     stage->PlayerStart();
@@ -179,4 +179,10 @@ int StageControllerScript::GetDestinationName(int index) const {
         return -1;
     }
     return static_cast<int>(DestinationName[static_cast<size_t>(index)]);
+}
+
+void StageControllerScript::OnDestroy() {
+    if (engine::Button* play = BtnPlay.Get(); play != nullptr && playListener_ != 0) {
+        play->RemoveListener(playListener_);
+    }
 }

@@ -75,12 +75,14 @@ public:
     static constexpr const char* PLAY_BINDING = "StageControllerScript.PlayerStart";
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
     // Tests and restarts only: the process-wide flag and count back to their first values.
     static void ResetForTests();
 
 private:
+    int playListener_ = 0; // this stage's handler on the Play button
     void PlayerStart();
     void Init();
     void Tutorial();
