@@ -263,4 +263,52 @@ TEST_F(SdlRender, TextWrapsAtSpacesOrBetweenJapaneseCharactersAndKeepsLineBreaks
     EXPECT_EQ(broken, (std::vector<std::string>{"Thank", "you"}));
 }
 
+TEST_F(SdlRender, TheFirstStageShowsRoadOnItsTilesAndGrassBesideThem) {
+    World& w = World::Current();
+    game::Install(w);
+    w.StartScene(game::StartScene());
+    for (int i = 0; i < 10; ++i) {
+        w.RunFrame(1.0f / 60.0f);
+    }
+    // A plain road tile, and a neighbouring cell where nothing stands.
+    std::set<std::pair<int, int>> taken;
+    std::vector<std::pair<int, int>> plain;
+    for (GameObject* o : w.AllObjects()) {
+        const std::string& n = o->Name();
+        if (n.rfind("Road_", 0) == 0 || n.rfind("Corner_", 0) == 0 || n.rfind("House", 0) == 0 ||
+            o->CompareTag("House") || o->CompareTag("Player")) {
+            Vec3 p = o->transform().Position();
+            taken.insert({int(std::lround(p.x)), int(std::lround(p.y))});
+        }
+        if (n.rfind("Road_", 0) == 0) {
+            auto* plane = o->transform().Find("Plane");
+            auto* r = plane != nullptr ? plane->gameObject().GetComponent<MeshRenderer>() : nullptr;
+            if (r != nullptr && r->SharedMaterial() != nullptr && r->SharedMaterial()->name.rfind("RoadPlain", 0) == 0) {
+                Vec3 p = o->transform().Position();
+                plain.push_back({int(std::lround(p.x)), int(std::lround(p.y))});
+            }
+        }
+    }
+    Camera* camera = Camera::Main(w);
+    ASSERT_NE(camera, nullptr);
+    sdl::Pixels p = Render(w);
+    int checked = 0;
+    for (auto [x, y] : plain) {
+        for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            if (taken.count({x + dx, y + dy}) != 0 || checked > 0) {
+                continue;
+            }
+            Vec3 road = camera->WorldToScreenPoint({x + 0.3f, y + 0.3f, 0});
+            Vec3 grass = camera->WorldToScreenPoint({x + dx + 0.3f, y + dy + 0.3f, 0});
+            Color r = p.AtScreen({road.x, road.y});
+            Color g = p.AtScreen({grass.x, grass.y});
+            EXPECT_TRUE(Greyish(r)) << "road at " << x << "," << y << ": " << r.r << " " << r.g << " " << r.b;
+            EXPECT_TRUE(Greenish(g)) << "grass at " << x + dx << "," << y + dy << ": " << g.r << " " << g.g
+                                     << " " << g.b;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 1) << "stage 1 has a plain road tile with an empty cell beside it";
+}
+
 } // namespace
