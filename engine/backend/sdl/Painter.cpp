@@ -27,17 +27,156 @@ float Painter::OutputScale() const {
     return std::min(w / Canvas::kDesignWidth, h / Canvas::kDesignHeight);
 }
 
+namespace {
+
+bool Near(float a, float b) {
+    return std::fabs(a - b) < 0.02f;
+}
+
+bool Same(const Vertex& a, const Vertex& b) {
+    return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+}
+
+// Six vertices (a, b, c, a, c, d) that make an upright rectangle on the screen showing an upright part
+// of the picture, in one colour: the rectangle, the picture's part and how it is mirrored.
+bool UprightQuad(const Vertex* v, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int& flip) {
+    if (!Same(v[0], v[3]) || !Same(v[2], v[4])) {
+        return false;
+    }
+    const Vertex* c[4] = {&v[0], &v[1], &v[2], &v[5]};
+    for (const Vertex* q : c) {
+        const Color& k = q->color;
+        const Color& k0 = v[0].color;
+        if (k.r != k0.r || k.g != k0.g || k.b != k0.b || k.a != k0.a) {
+            return false;
+        }
+    }
+    // Going round the corners, each edge keeps either x or y, and u or v with it.
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = *c[i];
+        const Vertex& q = *c[(i + 1) % 4];
+        bool vertical = Near(p.pos.x, q.pos.x) && Near(p.uv.x, q.uv.x) && !Near(p.pos.y, q.pos.y);
+        bool horizontal = Near(p.pos.y, q.pos.y) && Near(p.uv.y, q.uv.y) && !Near(p.pos.x, q.pos.x);
+        if (!vertical && !horizontal) {
+            return false;
+        }
+    }
+    float x0 = std::min({c[0]->pos.x, c[1]->pos.x, c[2]->pos.x, c[3]->pos.x});
+    float x1 = std::max({c[0]->pos.x, c[1]->pos.x, c[2]->pos.x, c[3]->pos.x});
+    float y0 = std::min({c[0]->pos.y, c[1]->pos.y, c[2]->pos.y, c[3]->pos.y});
+    float y1 = std::max({c[0]->pos.y, c[1]->pos.y, c[2]->pos.y, c[3]->pos.y});
+    uvMin = {std::min({c[0]->uv.x, c[1]->uv.x, c[2]->uv.x, c[3]->uv.x}),
+             std::min({c[0]->uv.y, c[1]->uv.y, c[2]->uv.y, c[3]->uv.y})};
+    uvMax = {std::max({c[0]->uv.x, c[1]->uv.x, c[2]->uv.x, c[3]->uv.x}),
+             std::max({c[0]->uv.y, c[1]->uv.y, c[2]->uv.y, c[3]->uv.y})};
+    if (uvMin.x < -1e-4f || uvMin.y < -1e-4f || uvMax.x > 1.0001f || uvMax.y > 1.0001f ||
+        uvMax.x - uvMin.x < 1e-4f || uvMax.y - uvMin.y < 1e-4f) {
+        return false;
+    }
+    // The corner at the left edge and the top edge say whether the picture is mirrored.
+    const Vertex* left = c[0];
+    const Vertex* top = c[0];
+    for (const Vertex* q : c) {
+        left = q->pos.x < left->pos.x ? q : left;
+        top = q->pos.y < top->pos.y ? q : top;
+    }
+    flip = SDL_FLIP_NONE;
+    flip |= Near(left->uv.x, uvMin.x) ? 0 : SDL_FLIP_HORIZONTAL;
+    flip |= Near(top->uv.y, uvMin.y) ? 0 : SDL_FLIP_VERTICAL;
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+} // namespace
+
 void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) const {
     if (vertices.empty()) {
         return;
     }
-    std::vector<SDL_Vertex> v(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        v[i].position = {vertices[i].pos.x, vertices[i].pos.y};
-        v[i].color = ToSdl(vertices[i].color);
-        v[i].tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
+    static std::vector<SDL_Vertex> v; // reused: the drawers call from the main thread only
+    v.clear();
+    bool opaque = true;
+    auto flush = [&] {
+        if (v.empty()) {
+            return;
+        }
+        // Opaque triangles are drawn without blending: a blended fill costs the software renderer a
+        // scratch surface and a second pass per triangle. An opaque picture (blend mode none) blends
+        // only while it is drawn translucent.
+        SDL_BlendMode textureMode = SDL_BLENDMODE_BLEND;
+        if (texture == nullptr) {
+            if (opaque) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            }
+        } else if (SDL_GetTextureBlendMode(texture, &textureMode) == 0 && textureMode == SDL_BLENDMODE_NONE &&
+                   !opaque) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        if (texture == nullptr) {
+            if (opaque) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+        } else if (textureMode == SDL_BLENDMODE_NONE && !opaque) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        }
+        v.clear();
+        opaque = true;
+    };
+    int textureWidth = 0, textureHeight = 0;
+    if (texture != nullptr) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
     }
-    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        // An upright picture goes through SDL_RenderCopy: the software renderer blits rectangles with
+        // its specialised (SIMD) blitters, many times faster than its per-pixel triangle path with
+        // tint and blending; the GL renderer draws the same two triangles either way.
+        SDL_FRect dst;
+        Vec2 uvMin, uvMax;
+        int flip = 0;
+        if (texture != nullptr && i % 6 == 0 && i + 6 <= vertices.size() &&
+            UprightQuad(&vertices[i], dst, uvMin, uvMax, flip)) {
+            // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
+            // software renderer truncates scaled rectangles to whole pixels on its own).
+            float sx = 1.0f, sy = 1.0f;
+            SDL_RenderGetScale(renderer_, &sx, &sy);
+            auto snap = [](float logical, float scale, float& start, float& size, float extent) {
+                float a = std::round(logical * scale);
+                float b = std::round((logical + extent) * scale);
+                start = (a + (a < 0 ? -1e-3f : 1e-3f)) / scale;
+                size = (b - a + 1e-3f) / scale;
+                return b > a;
+            };
+            if (sx <= 0 || sy <= 0 || !snap(dst.x, sx, dst.x, dst.w, dst.w) ||
+                !snap(dst.y, sy, dst.y, dst.h, dst.h)) {
+                i += 5;
+                continue; // less than a pixel wide
+            }
+            flush();
+            SDL_Rect src{static_cast<int>(std::lround(uvMin.x * textureWidth)),
+                         static_cast<int>(std::lround(uvMin.y * textureHeight)), 0, 0};
+            src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
+            src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
+            SDL_Color k = ToSdl(vertices[i].color);
+            SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
+            SDL_SetTextureAlphaMod(texture, k.a);
+            SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            i += 5;
+            continue;
+        }
+        SDL_Vertex out;
+        out.position = {vertices[i].pos.x, vertices[i].pos.y};
+        out.color = ToSdl(vertices[i].color);
+        out.tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
+        opaque = opaque && out.color.a == 255;
+        v.push_back(out);
+    }
+    flush();
 }
 
 Vec2 Painter::Lerp4(const Vec2 c[4], float s, float t) {
