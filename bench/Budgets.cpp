@@ -14,6 +14,7 @@ struct Budget {
     std::string counter; // empty: the time per iteration
     double limit;
     std::string unit;
+    bool atLeast = false; // the result must reach the limit instead of staying under it
 };
 
 const std::vector<Budget>& Budgets() {
@@ -30,6 +31,14 @@ const std::vector<Budget>& Budgets() {
         {"key-value store set", "BM_StoreSet", "", 200, "us"},
         {"loading the language table", "BM_LanguageLoad", "", 1000, "us"},
         {"levels solve, all eleven stages", "BM_LevelsSolveAll", "", 200000, "us"},
+        {"frames per second, largest stage mid-run, GL, 540 x 960", "BM_Draw/Stage/gl/540x960", "fps", 120,
+         "fps", true},
+        {"frames per second, largest stage mid-run, software, 540 x 960", "BM_Draw/Stage/software/540x960",
+         "fps", 120, "fps", true},
+        {"frames per second, collection screen, GL, 540 x 960", "BM_Draw/Collection/gl/540x960", "fps", 120,
+         "fps", true},
+        {"frames per second, collection screen, software, 540 x 960", "BM_Draw/Collection/software/540x960",
+         "fps", 120, "fps", true},
     };
     return budgets;
 }
@@ -42,6 +51,10 @@ double Value(const Result& r, const Budget& b, bool& found) {
     auto it = r.counters.find(b.counter);
     found = it != r.counters.end();
     return found ? it->second : 0;
+}
+
+bool Within(const Budget& b, double v) {
+    return b.atLeast ? v >= b.limit : v <= b.limit;
 }
 
 } // namespace
@@ -59,8 +72,9 @@ std::string BudgetTable(const std::map<std::string, Result>& results) {
         if (!found) {
             continue;
         }
-        std::snprintf(line, sizeof line, "| %s | %.2f %s | ≤ %.0f %s | %s |\n", b.label.c_str(), v,
-                      b.unit.c_str(), b.limit, b.unit.c_str(), v <= b.limit ? "ok" : "OVER");
+        std::snprintf(line, sizeof line, "| %s | %.2f %s | %s %.0f %s | %s |\n", b.label.c_str(), v,
+                      b.unit.c_str(), b.atLeast ? "≥" : "≤", b.limit, b.unit.c_str(),
+                      Within(b, v) ? "ok" : (b.atLeast ? "UNDER" : "OVER"));
         out += line;
     }
     return out;
@@ -70,7 +84,7 @@ bool AllWithinBudget(const std::map<std::string, Result>& results) {
     for (const Budget& b : Budgets()) {
         auto it = results.find(b.benchmark);
         bool found = false;
-        if (it != results.end() && Value(it->second, b, found) > b.limit && found) {
+        if (it != results.end() && !Within(b, Value(it->second, b, found)) && found) {
             return false;
         }
     }
