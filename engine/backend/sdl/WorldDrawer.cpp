@@ -155,6 +155,22 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
                               {static_cast<float>(ii) / grid, 1.0f - static_cast<float>(jj) / grid}};
             };
             Vertex a = v(i, j), b = v(i, j + 1), cc = v(i + 1, j + 1), d = v(i + 1, j);
+            if (grid > 1 && shaded.a >= 0.99f) {
+                // The software renderer can leave hairline gaps between cells with exactly vertical or
+                // horizontal edges (a tile turned by 90 degrees): opaque cells overlap by a fraction of
+                // a pixel instead.
+                Vec2 mid = (a.pos + cc.pos) * 0.5f;
+                for (Vertex* p : {&a, &b, &cc, &d}) {
+                    Vec2 out = p->pos - mid;
+                    float len = out.Length();
+                    if (len > 1e-3f) {
+                        p->pos = p->pos + out * (0.6f / len);
+                    }
+                }
+            }
+            // An exact screen rectangle may be drawn by the software renderer as a plain stretched copy,
+            // which loses a turned picture's orientation: a hundredth of a pixel keeps it a true mesh.
+            a.pos.x += 0.01f;
             item.vertices.insert(item.vertices.end(), {a, b, cc, a, cc, d});
         }
     }
