@@ -145,7 +145,7 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
             depthSum += d;
         }
     }
-    item.key = item.ground ? centre.z : depthSum / static_cast<float>(pts.size());
+    item.key = item.ground ? centre.z : depthSum / static_cast<float>(pts.size()) - depthBias_;
     item.vertices.reserve(static_cast<size_t>(grid * grid * 6));
     for (int j = 0; j < grid; ++j) {
         for (int i = 0; i < grid; ++i) {
@@ -588,7 +588,7 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
         if (!ok) {
             continue;
         }
-        item.key = dsum / 4.0f - 0.02f; // in front of the bubble it sits on
+        item.key = dsum / 4.0f - 0.02f - depthBias_; // in front of the bubble it sits on
         Vertex ll{p[0], text.color, {0, 1}}, ul{p[1], text.color, {0, 0}}, ur{p[2], text.color, {1, 0}},
             lr{p[3], text.color, {1, 1}};
         item.vertices = {ll, ul, ur, ll, ur, lr};
@@ -662,6 +662,12 @@ void WorldDrawer::Draw(World& world) {
         if (o->IsDestroyed() || !o->ActiveInHierarchy() || Canvas::Of(*o) != nullptr) {
             continue;
         }
+        // The speech bubble over a house and its text stay readable in front of the flames.
+        const Transform* parent = o->transform().Parent();
+        depthBias_ = o->Name() == "SpeechBubble" ||
+                             (parent != nullptr && parent->gameObject().Name() == "SpeechBubble")
+                         ? 2.0f
+                         : 0.0f;
         for (auto* mr : o->GetComponents<MeshRenderer>()) {
             if (mr->Enabled()) {
                 Mesh(*o, *mr);

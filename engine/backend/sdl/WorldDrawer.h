@@ -89,6 +89,7 @@ private:
     std::vector<Item> items_;
     uint64_t order_ = 0;
     float light_ = 1.0f;
+    float depthBias_ = 0.0f;  // drawn as if this much nearer the camera (the speech bubble)
     bool groundPass_ = false; // flat faces emitted now may join the ground layer (planes, shadows)
     double time_ = 0;
     size_t lastItems_ = 0;
