@@ -41,7 +41,7 @@ bool Same(const Vertex& a, const Vertex& b) {
 
 // Six vertices (a, b, c, a, c, d) that make an upright rectangle on the screen showing an upright part
 // of the picture, in one colour: the rectangle, the picture's part and how it is mirrored.
-bool UprightQuad(const Vertex* v, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int& flip) {
+bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int& flip) {
     if (!Same(v[0], v[3]) || !Same(v[2], v[4])) {
         return false;
     }
@@ -57,8 +57,10 @@ bool UprightQuad(const Vertex* v, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int&
     for (int i = 0; i < 4; ++i) {
         const Vertex& p = *c[i];
         const Vertex& q = *c[(i + 1) % 4];
-        bool vertical = Near(p.pos.x, q.pos.x) && Near(p.uv.x, q.uv.x) && !Near(p.pos.y, q.pos.y);
-        bool horizontal = Near(p.pos.y, q.pos.y) && Near(p.uv.y, q.uv.y) && !Near(p.pos.x, q.pos.x);
+        bool vertical =
+            Near(p.pos.x, q.pos.x) && (!textured || Near(p.uv.x, q.uv.x)) && !Near(p.pos.y, q.pos.y);
+        bool horizontal =
+            Near(p.pos.y, q.pos.y) && (!textured || Near(p.uv.y, q.uv.y)) && !Near(p.pos.x, q.pos.x);
         if (!vertical && !horizontal) {
             return false;
         }
@@ -71,8 +73,8 @@ bool UprightQuad(const Vertex* v, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int&
              std::min({c[0]->uv.y, c[1]->uv.y, c[2]->uv.y, c[3]->uv.y})};
     uvMax = {std::max({c[0]->uv.x, c[1]->uv.x, c[2]->uv.x, c[3]->uv.x}),
              std::max({c[0]->uv.y, c[1]->uv.y, c[2]->uv.y, c[3]->uv.y})};
-    if (uvMin.x < -1e-4f || uvMin.y < -1e-4f || uvMax.x > 1.0001f || uvMax.y > 1.0001f ||
-        uvMax.x - uvMin.x < 1e-4f || uvMax.y - uvMin.y < 1e-4f) {
+    if (textured && (uvMin.x < -1e-4f || uvMin.y < -1e-4f || uvMax.x > 1.0001f || uvMax.y > 1.0001f ||
+                     uvMax.x - uvMin.x < 1e-4f || uvMax.y - uvMin.y < 1e-4f)) {
         return false;
     }
     // The corner at the left edge and the top edge say whether the picture is mirrored.
@@ -125,19 +127,23 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
         v.clear();
         opaque = true;
     };
+    SDL_RendererInfo info;
+    const bool software =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int textureWidth = 0, textureHeight = 0;
     if (texture != nullptr) {
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
     }
     for (size_t i = 0; i < vertices.size(); ++i) {
-        // An upright picture goes through SDL_RenderCopy: the software renderer blits rectangles with
-        // its specialised (SIMD) blitters, many times faster than its per-pixel triangle path with
-        // tint and blending; the GL renderer draws the same two triangles either way.
+        // An upright picture goes through SDL_RenderCopy and a plain upright rectangle through
+        // SDL_RenderFillRect: the software renderer blits and fills rectangles with its specialised
+        // (SIMD) loops, many times faster than its per-pixel triangle path with tint and blending;
+        // the GL renderer draws the same two triangles either way.
         SDL_FRect dst;
         Vec2 uvMin, uvMax;
         int flip = 0;
-        if (texture != nullptr && i % 6 == 0 && i + 6 <= vertices.size() &&
-            UprightQuad(&vertices[i], dst, uvMin, uvMax, flip)) {
+        if (i % 6 == 0 && i + 6 <= vertices.size() &&
+            UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip)) {
             // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
             // software renderer truncates scaled rectangles to whole pixels on its own).
             float sx = 1.0f, sy = 1.0f;
@@ -155,11 +161,25 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
                 continue; // less than a pixel wide
             }
             flush();
+            SDL_Color k = ToSdl(vertices[i].color);
+            if (texture == nullptr) {
+                // A plain rectangle: a fill (a translucent one blends), without the triangle path.
+                SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+                SDL_SetRenderDrawBlendMode(renderer_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderFillRectF(renderer_, &dst);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                i += 5;
+                continue;
+            }
             SDL_Rect src{static_cast<int>(std::lround(uvMin.x * textureWidth)),
                          static_cast<int>(std::lround(uvMin.y * textureHeight)), 0, 0};
             src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
             src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
-            SDL_Color k = ToSdl(vertices[i].color);
+            if (software) {
+                // Sampled nearest, as the software renderer's triangles always are: its linear
+                // scaling of a blended picture goes through two scratch surfaces per rectangle.
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+            }
             SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
             SDL_SetTextureAlphaMod(texture, k.a);
             SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
