@@ -132,7 +132,7 @@ void UiDrawer::DrawImage(Image& image) {
     if (image.sprite != nullptr && tex == nullptr && image.sprite->file.empty()) {
         color.a *= 0.0f; // a registered sprite without a picture: nothing to show
     }
-    SDL_Texture* t = tex != nullptr ? tex->texture : textures_.White();
+    SDL_Texture* t = tex != nullptr ? tex->texture : nullptr; // no picture: a plain fill
 
     if (image.preserveAspect && tex != nullptr) {
         float w = Distance(c[0], c[3]), h = Distance(c[0], c[1]);
