@@ -53,6 +53,7 @@ int RunPlay(int argc, char** argv) {
         return 1;
     }
     engine::log::SetEcho(true); // the player's terminal sees the log (renderer choice, errors)
+    engine::log::SetEcho(true); // the player's terminal shows the debug and error log
     engine::sdl::SdlApp sdl;
     engine::sdl::SdlApp::Options options;
     options.width = width;
@@ -113,6 +114,7 @@ int RunPlay(int argc, char** argv) {
         }
         world.RunFrame(dt);
         SimTickServices(engine::System::Now());
+        engine::log::Take(); // already echoed; nothing reads the kept lines in play
         sdl.PlaySounds();
         sdl.Draw(world);
         sdl.Present();
