@@ -283,7 +283,8 @@ TEST_F(SdlRender, TheFirstStageShowsRoadOnItsTilesAndGrassBesideThem) {
         if (n.rfind("Road_", 0) == 0) {
             auto* plane = o->transform().Find("Plane");
             auto* r = plane != nullptr ? plane->gameObject().GetComponent<MeshRenderer>() : nullptr;
-            if (r != nullptr && r->SharedMaterial() != nullptr && r->SharedMaterial()->name.rfind("RoadPlain", 0) == 0) {
+            if (r != nullptr && r->SharedMaterial() != nullptr &&
+                r->SharedMaterial()->name.rfind("RoadPlain", 0) == 0) {
                 Vec3 p = o->transform().Position();
                 plain.push_back({int(std::lround(p.x)), int(std::lround(p.y))});
             }
