@@ -7,7 +7,10 @@
 #include <memory>
 #include <sstream>
 
+#include "content/stages/StageFile.h"
+#include "content/stages/StageModel.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/puzzle/RoadScript.h"
 #include "game/stage/GameMainScript.h"
@@ -220,12 +223,14 @@ TEST(LevelsDeterminism, SameRunSameSnapshot) {
         GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::NEXT);
         runner.RunFrames(3);
         std::string e;
+        EXPECT_TRUE(runner.Swipe(4, 6, "RIGHT", 0.3f, e)) << e;
+        runner.RunFrames(2);
+        EXPECT_TRUE(runner.Swipe(7, 6, "DOWN", 0.3f, e)) << e;
+        runner.RunFrames(2);
         EXPECT_TRUE(runner.Swipe(1, 2, "UP", 0.3f, e)) << e;
         runner.RunFrames(2);
-        EXPECT_TRUE(runner.Swipe(4, 2, "LEFT", 0.3f, e)) << e;
-        runner.RunFrames(2);
         EXPECT_TRUE(runner.Press("BtnPlay", e)) << e;
-        runner.RunFrames(600);
+        runner.RunFrames(720);
         nlohmann::json snap = runner.Snapshot(false);
         runner.Shutdown();
         return snap;
@@ -237,6 +242,32 @@ TEST(LevelsDeterminism, SameRunSameSnapshot) {
     EXPECT_EQ(first["player"], second["player"]);
     EXPECT_EQ(first["state"], second["state"]);
     EXPECT_EQ(first["frame"], second["frame"]);
+}
+
+// The model's answer for every shipped stage, played in the real headless game through the pointer
+// input: the fewest-piece placement the search puts first clears (no other candidate needed), about
+// when the model says, and the run with no piece fails in the game as in the model.
+TEST(LevelsTool, ModelAnswersOfEveryShippedStageClearInTheGame) {
+    for (int n = 1; n <= 11; ++n) {
+        SCOPED_TRACE("stage " + std::to_string(n));
+        engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+        auto path = content::stages::StageFilePath(n);
+        ASSERT_TRUE(path.has_value());
+        std::vector<content::stages::StageError> errors;
+        auto def = content::stages::LoadStageFile(*path, errors);
+        ASSERT_TRUE(def.has_value());
+        content::stages::SolveResult r = content::stages::SolveStage(*def);
+        ASSERT_TRUE(r.solvable);
+        content::stages::RunResult model = content::stages::SimulateRun(*def, r.placements);
+        EXPECT_TRUE(model.tightBends.empty());
+        firelane::GameRun game = firelane::RunInGame(n, r.placements, 30.0);
+        EXPECT_TRUE(game.cleared) << game.error;
+        EXPECT_FALSE(game.failed);
+        EXPECT_NEAR(game.seconds, model.time, 0.1);
+        EXPECT_NE(r.noPieceRun.outcome, content::stages::RunResult::Outcome::Clear);
+        firelane::GameRun none = firelane::RunInGame(n, {}, 30.0);
+        EXPECT_FALSE(none.cleared);
+    }
 }
 
 // The level tool's game run: the solution clears, no pieces fail.

@@ -2,8 +2,10 @@
 // the eleven shipped stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -291,6 +293,105 @@ TEST(LevelsModel, HugeSearchSpacesAreRefusedNotSearched) {
     SolveResult r = SolveStage(s);
     EXPECT_TRUE(r.tooLarge);
     EXPECT_FALSE(r.solvable);
+}
+
+// A stage with one burning house, the start at (1, 0): `house` is "[x, y], [tx, ty]".
+std::string Fixture(const std::string& input, const std::string& grid, const std::string& house,
+                    const std::string& arrows) {
+    return R"({"version": 1, "input": ")" + input + R"(", "grid": )" + grid + R"(, "houses": [{"at": )" +
+           house.substr(0, house.find(']') + 1) + R"(, "trigger": )" + house.substr(house.find(']') + 3) +
+           R"(, "waterAngle": 0, "name": "Pizza"}], "start": {"at": [1, 0], "rotation": 0},
+        "settings": {"StageArrow": )" +
+           arrows + R"(, "DestinationName": ["PIZZA"], "MainCameraPosition": [2, 1, -10],
+        "MainCameraAngle": [0, 0, 0]}})";
+}
+
+std::optional<StageDef> ShippedStage(int n) {
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    auto path = StageFilePath(n);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::vector<StageError> errors;
+    return LoadStageFile(*path, errors);
+}
+
+bool SamePlacements(const std::vector<Placement>& a, const std::vector<Placement>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Placement& p, const Placement& q) {
+               return p.x == q.x && p.y == q.y && p.direction == q.direction && p.button == q.button;
+           });
+}
+
+// The search forks a run where it first enters an open piece tile instead of replaying every placement.
+// Replaying every placement from the start, in the search's order (each tile blank first, then the
+// buttons or directions in order), must give the same space, the same number of clearing placements and
+// the same candidates: the fewest pieces first, in search order. Run over the shipped stages and over
+// fixtures with a shuttle, a loop through a piece tile and tiles the engine never reaches.
+TEST(LevelsModel, ForkingSearchAgreesWithReplayingEveryPlacement) {
+    std::vector<std::pair<std::string, StageDef>> stages;
+    for (int n = 1; n <= 11; ++n) {
+        auto s = ShippedStage(n);
+        ASSERT_TRUE(s.has_value()) << "stage " << n;
+        stages.emplace_back("stage " + std::to_string(n), *s);
+    }
+    // Two tiles the engine never enters, and DOWN shuttling it back to the start preset.
+    stages.emplace_back("unreached tiles", Parse(Fixture("buttons", R"(["....F", ".P###", ".#.P.", ".^.P."])",
+                                                         "[4, 3], [4, 2]", R"(["RIGHT", "UP", "DOWN"])")));
+    // A ring through two piece tiles: round and round until the third crossing, or out to the house.
+    stages.emplace_back(
+        "swipe ring",
+        Parse(Fixture("swipe", R"(["......", ".r#7..", ".#.#..", ".P#P#F", ".#....", ".#...."])",
+                      "[5, 2], [4, 2]", "[]")));
+
+    for (const auto& [name, s] : stages) {
+        SCOPED_TRACE(name);
+        const std::vector<std::pair<int, int>> tiles = s.PieceTiles();
+        std::vector<std::vector<Placement>> clearing;
+        uint64_t space = 0;
+        std::vector<Placement> current;
+        std::vector<bool> used(std::max<size_t>(s.stageArrow.size(), 4), false);
+        auto visit = [&](auto&& self, size_t i) -> void {
+            if (i == tiles.size()) {
+                ++space;
+                if (SimulateRun(s, current).outcome == RunResult::Outcome::Clear) {
+                    clearing.push_back(current);
+                }
+                return;
+            }
+            self(self, i + 1);
+            const size_t choices = s.swipe ? 4 : s.stageArrow.size();
+            for (size_t b = 0; b < choices; ++b) {
+                if (!s.swipe && used[b]) {
+                    continue;
+                }
+                used[b] = !s.swipe;
+                current.push_back({tiles[i].first, tiles[i].second,
+                                   s.swipe ? static_cast<int>(b) : s.stageArrow[b],
+                                   s.swipe ? -1 : static_cast<int>(b)});
+                self(self, i + 1);
+                current.pop_back();
+                used[b] = false;
+            }
+        };
+        visit(visit, 0);
+        std::stable_sort(clearing.begin(), clearing.end(),
+                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
+
+        SolveResult r = SolveStage(s);
+        EXPECT_EQ(r.searchSpace, space);
+        EXPECT_EQ(r.searchSpace, SearchSpaceOf(s));
+        EXPECT_EQ(r.solutions, static_cast<int>(clearing.size()));
+        ASSERT_EQ(r.solvable, !clearing.empty());
+        ASSERT_EQ(r.candidates.size(), std::min<size_t>(clearing.size(), 64));
+        for (size_t i = 0; i < r.candidates.size(); ++i) {
+            EXPECT_TRUE(SamePlacements(r.candidates[i], clearing[i])) << "candidate " << i;
+        }
+        if (r.solvable) {
+            EXPECT_TRUE(SamePlacements(r.placements, clearing.front()));
+            EXPECT_EQ(r.fewestPieces, static_cast<int>(clearing.front().size()));
+        }
+    }
 }
 
 // The shipped stages: each loads, passes the checks, is solvable in the model and fails without pieces.
