@@ -2,7 +2,7 @@
 //
 // Usage: firelane_synth OUTDIR. Every clip is computed from oscillators, noise and envelopes, so the
 // sounds need no recorded assets and come out identical on every build. A file whose bytes would not
-// change is left alone, so later builds do not touch the output.
+// change is not rewritten, only marked fresh.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -224,6 +224,9 @@ bool WriteIfChanged(const std::filesystem::path& file, const std::vector<char>& 
         if (in) {
             std::vector<char> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (old == bytes) {
+                // Same sound: only mark it fresh so the build does not ask for it again.
+                std::error_code ec;
+                std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
                 return true;
             }
         }
