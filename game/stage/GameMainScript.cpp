@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/services/GAManagerScript.h"
@@ -113,8 +114,26 @@ void GameMainScript::LoadLevelStage() {
     engine::TemplateRef stage =
         w.FindTemplate(LEVEL_STAGE_PREFAB + std::to_string(GlobalDataScript::StageNum()));
     if (stage == nullptr) {
+        const int wanted = GlobalDataScript::StageNum();
+        if (wanted >= 1 && wanted <= GlobalDataScript::GameMaxLevel()) {
+            // Levels past the last layout take a random one by design; a layout of its own that
+            // cannot be loaded is a damaged install and is said so.
+            engine::log::Error("GameMainScript: no stage layout \"" + LEVEL_STAGE_PREFAB +
+                               std::to_string(wanted) +
+                               ".json\" could be loaded; another layout is played instead");
+        }
         GlobalDataScript::RandamLevel();
         stage = w.FindTemplate(LEVEL_STAGE_PREFAB + std::to_string(GlobalDataScript::StageNum()));
+        // The pick may be a missing or broken layout as well: the next one after it that loads is played.
+        const int pick = GlobalDataScript::StageNum();
+        const int count = GlobalDataScript::GameMaxLevel();
+        for (int step = 1; stage == nullptr && step < count; ++step) {
+            const int n = (pick - 1 + step) % count + 1;
+            stage = w.FindTemplate(LEVEL_STAGE_PREFAB + std::to_string(n));
+            if (stage != nullptr) {
+                GlobalDataScript::SetStageNum(n);
+            }
+        }
     }
     if (stage == nullptr) {
         return; // the layouts 1 ... 11 are missing or broken; their loader has logged why

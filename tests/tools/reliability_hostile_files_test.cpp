@@ -1,0 +1,201 @@
+// Damaged and hostile content files the other suites leave out: a missing stage layout, stage files of
+// absurd size on disk, layouts linked out of the resource folder, and a text table with huge lines.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/stages/StageFile.h"
+#include "game/stage/StageControllerScript.h"
+#include "game/state/GlobalDataScript.h"
+#include "game/state/LanguageScript.h"
+#include "tests/game/state_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Travane::GlobalDataScript;
+using Travane::LanguageScript;
+
+// A private copy of the shipped resources that a test may damage.
+class ReliabilityHostileFiles : public state_test::StateFixture {
+protected:
+    void SetUp() override {
+        StateFixture::SetUp();
+        root_ = fs::temp_directory_path() / ("firelane-hostile-" + std::to_string(::getpid()));
+        outside_ = fs::temp_directory_path() / ("firelane-hostile-outside-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::remove_all(outside_);
+        fs::copy(engine::Resources::DefaultRoot(), root_, fs::copy_options::recursive);
+        fs::create_directories(outside_);
+        engine::Resources::SetRoot(root_);
+    }
+    void TearDown() override {
+        StateFixture::TearDown();
+        fs::remove_all(root_);
+        fs::remove_all(outside_);
+    }
+    void StartGameAt(int level, uint32_t seed) {
+        engine::World::Reset();
+        game::ResetProcessState();
+        engine::Random::Seed(seed);
+        Store().SetInt("NowLevel", level);
+        Store().SetInt("StageNum", level);
+        Store().SetInt("TutorialFlg", 1);
+        engine::World& w = engine::World::Current();
+        game::Install(w);
+        w.StartScene("GameMain");
+        Frames(2);
+    }
+    // Names of the stage roots alive now ("Stage4").
+    static std::vector<std::string> StageNames() {
+        std::vector<std::string> out;
+        for (engine::GameObject* o : engine::World::Current().AllObjects()) {
+            if (!o->IsDestroyed() && o->transform().Parent() == nullptr &&
+                o->GetComponent<StageControllerScript>() != nullptr) {
+                out.push_back(o->Name());
+            }
+        }
+        return out;
+    }
+    fs::path Stage(int n) const { return root_ / "StagePrefab" / ("Stage" + std::to_string(n) + ".json"); }
+
+    fs::path root_;
+    fs::path outside_;
+};
+
+// A layout that is gone, or that leads out of the resource folder, is never loaded: the file is named
+// and the level plays on another layout, whatever the random pick is (a pick of the same missing
+// layout used to leave the level empty).
+TEST_F(ReliabilityHostileFiles, MissingOrEscapingLayoutFallsBackToAnotherStage) {
+    std::ofstream(outside_ / "Stage5.json") << "{\"version\": 1}";
+    fs::remove(Stage(5));
+    fs::create_symlink(outside_ / "Stage5.json", Stage(5));
+    fs::remove(Stage(3));
+    for (int level : {3, 5}) {
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+            StartGameAt(level, seed);
+            const std::vector<std::string> stages = StageNames();
+            ASSERT_EQ(stages.size(), 1u);
+            EXPECT_NE(stages[0], "Stage" + std::to_string(level));
+            EXPECT_EQ(stages[0], "Stage" + std::to_string(GlobalDataScript::StageNum()));
+            EXPECT_EQ(Store().GetInt("StageNum", -1), GlobalDataScript::StageNum());
+            bool named = false;
+            for (const std::string& e : TakeErrors()) {
+                named = named ||
+                        e.find("StagePrefab/Stage" + std::to_string(level) + ".json") != std::string::npos;
+            }
+            EXPECT_TRUE(named);
+            Frames(10); // and the scene runs on
+        }
+    }
+}
+
+// Sizes far beyond any layout are refused from the file's size or the grid's shape, before anything is
+// read or allocated for them, with the file named.
+TEST_F(ReliabilityHostileFiles, AbsurdStageSizesAreRefusedUnread) {
+    // 10,000 rows of 10,000 cells as text: a sparse file of 100 MB, never read.
+    const fs::path huge = outside_ / "Huge.json";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, 10000ull * 10002ull);
+    std::vector<content::stages::StageError> errors;
+    EXPECT_FALSE(content::stages::LoadStageFile(huge, errors).has_value());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, huge.string());
+    EXPECT_NE(errors[0].message.find("100020000 bytes; at most"), std::string::npos) << errors[0].message;
+
+    // Small files that claim a huge grid.
+    struct Case {
+        std::string grid;
+        const char* says;
+    };
+    std::string tallRows = "[";
+    for (int i = 0; i < 10000; ++i) {
+        tallRows += std::string(i ? "," : "") + "\"#\"";
+    }
+    tallRows += "]";
+    const Case cases[] = {
+        {tallRows, "10000 rows; at most 64"},
+        {"[\"" + std::string(10000, '#') + "\"]", "10000 cells"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = outside_ / "Tall.json";
+        std::ofstream(file)
+            << R"({"version": 1, "input": "buttons", "grid": )" << c.grid
+            << R"(, "start": {"at": [0, 0]}, "settings": {"StageArrow": [], "DestinationName": [],
+            "MainCameraPosition": [0, 0, -10], "MainCameraAngle": [0, 0, 0]}})";
+        errors.clear();
+        EXPECT_FALSE(content::stages::LoadStageFile(file, errors).has_value()) << c.says;
+        bool named = false;
+        for (const auto& e : errors) {
+            named = named || (e.file == file.string() && e.message.find(c.says) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << c.says << "; got " << (errors.empty() ? "nothing" : errors[0].ToString());
+    }
+
+    // A damaged layout in the game: the stage file and its line are named, another layout is played.
+    std::ofstream(Stage(2)) << "{\n  \"version\": 1,\n  \"grid\": " << tallRows << "\n}\n";
+    StartGameAt(2, 7);
+    bool named = false;
+    for (const std::string& e : TakeErrors()) {
+        named = named ||
+                (e.find("Stage2.json:3") != std::string::npos && e.find("10000 rows") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
+    const std::vector<std::string> stages = StageNames();
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_NE(stages[0], "Stage2");
+}
+
+// The text table: a line of a megabyte is one row like any other; a file past the text limit is refused
+// with its name and size, and every lookup then answers "" instead of failing.
+TEST_F(ReliabilityHostileFiles, TextTableWithHugeLines) {
+    const fs::path csv = root_ / "Framework/CSV/Language.csv";
+    const std::string longText(1 << 20, 'x');
+    std::ofstream(csv) << "ja0,en0\n"
+                       << longText << "," << longText << "\n"
+                       << std::string(100000, ',') << "\nja3,en3\n";
+    LanguageScript::SetLanguageNo(1);
+    engine::log::Clear();
+    LanguageScript::LoadCsv();
+    const std::vector<std::string>& rows = LanguageScript::StrList();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], longText);
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(rows[3], "en3");
+    EXPECT_TRUE(TakeErrors().empty());
+
+    std::ofstream(csv, std::ios::trunc).close();
+    fs::resize_file(csv, engine::Resources::kMaxTextBytes + 1);
+    LanguageScript::LoadCsv();
+    EXPECT_TRUE(LanguageScript::StrList().empty());
+    EXPECT_EQ(LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::STAR_GET_TITLE), "");
+    const std::vector<std::string> errors = TakeErrors();
+    bool named = false;
+    for (const std::string& e : errors) {
+        named = named || (e.find(csv.string()) != std::string::npos &&
+                          e.find(std::to_string(engine::Resources::kMaxTextBytes + 1)) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << (errors.empty() ? "no error" : errors[0]);
+}
+
+// A resource folder that is itself a link out of the resource root is refused like a linked file.
+TEST_F(ReliabilityHostileFiles, LinkedFolderOutOfTheResourcesIsRefused) {
+    fs::create_directories(outside_ / "Stages");
+    fs::copy_file(Stage(1), outside_ / "Stages" / "Stage1.json");
+    fs::remove_all(root_ / "StagePrefab");
+    fs::create_directory_symlink(outside_ / "Stages", root_ / "StagePrefab");
+    EXPECT_FALSE(content::stages::StageFilePath(1).has_value());
+    EXPECT_FALSE(engine::Resources::LoadText("StagePrefab/Stage1").has_value());
+    StartGameAt(1, 1);
+    EXPECT_TRUE(StageNames().empty()); // no layout at all: the scene runs on without one
+    Frames(10);
+}
+
+} // namespace
