@@ -1,6 +1,7 @@
 // Random play across the scenes with the invariants of play checked after every event.
 #include "tools/cli/Monkey.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <ostream>
@@ -11,12 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/stages/StageFile.h"
+#include "content/stages/StageModel.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
+#include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tools/cli/Sim.h"
 
@@ -34,7 +39,14 @@ public:
         engine::World& world = engine::World::Current();
         const float w = static_cast<float>(world.screen().width);
         const float h = static_cast<float>(world.screen().height);
-        int kind = Pick({30, 30, 10, 10, 10, 8, 2});
+        int kind = Pick({30, 30, 10, 10, 10, 8, 2, 3});
+        if (kind == 7) {
+            std::string solved = PlaySolution();
+            if (!solved.empty()) {
+                return solved;
+            }
+            kind = 1;
+        }
         switch (kind) {
         case 0: {
             std::string target = PressRandomButton();
@@ -83,6 +95,7 @@ public:
             runner_.RunFrames(frames);
             return "idle " + std::to_string(frames);
         }
+        case 6:
         default:
             world.SetPaused(true);
             world.RunFrame(0.0f);
@@ -96,16 +109,37 @@ public:
     std::string CheckInvariants() const {
         engine::World& world = engine::World::Current();
         using GD = Travane::GlobalDataScript;
+        engine::KeyValueStore& store = engine::KeyValueStore::Current();
         if (GD::IsInitialised()) {
-            if (GD::CoinCount() > GD::COIN_MAX) {
-                return "coins above " + std::to_string(GD::COIN_MAX) + ": " + std::to_string(GD::CoinCount());
+            struct Bound {
+                const char* what;
+                int value;
+                int max;
+            };
+            for (const Bound& b : {Bound{"coins", GD::CoinCount(), GD::COIN_MAX},
+                                   Bound{"stars", GD::StarCount(), GD::STAR_MAX},
+                                   Bound{"progress", GD::GameProgress(), GD::PROGRESS_MAX}}) {
+                if (b.value > b.max || b.value < 0) {
+                    return std::string(b.what) + " outside 0.." + std::to_string(b.max) + ": " +
+                           std::to_string(b.value);
+                }
             }
-            if (GD::StarCount() > GD::STAR_MAX) {
-                return "stars above " + std::to_string(GD::STAR_MAX) + ": " + std::to_string(GD::StarCount());
-            }
-            if (GD::GameProgress() > GD::PROGRESS_MAX) {
-                return "progress above " + std::to_string(GD::PROGRESS_MAX) + ": " +
-                       std::to_string(GD::GameProgress());
+            // Every setter of saved progress writes through at once, so the store never lags behind.
+            if (store.IsOpen()) {
+                struct Saved {
+                    const char* key;
+                    int live;
+                };
+                for (const Saved& v : {Saved{GD::SAVE_COIN_COUNT, GD::CoinCount()},
+                                       Saved{GD::SAVE_STAR_COUNT, GD::StarCount()},
+                                       Saved{GD::SAVE_GAME_PROGRESS, GD::GameProgress()},
+                                       Saved{GD::SAVE_NOW_LEVEL, GD::NowLevel()}}) {
+                    if (store.HasKey(v.key) && store.GetInt(v.key, 0) != v.live) {
+                        return std::string("saved ") + v.key + " is " +
+                               std::to_string(store.GetInt(v.key, 0)) + " but the game holds " +
+                               std::to_string(v.live);
+                    }
+                }
             }
         }
         int adObjects = 0;
@@ -120,18 +154,72 @@ public:
         if (world.ObjectCount() > options_.maxObjects) {
             return "scene holds " + std::to_string(world.ObjectCount()) + " objects";
         }
-        engine::KeyValueStore& store = engine::KeyValueStore::Current();
         if (!store.IsOpen()) {
             return "the store is closed";
         }
-        int coins = store.GetInt(GD::SAVE_COIN_COUNT, 0);
-        if (coins > GD::COIN_MAX) {
-            return "saved coins above the bound: " + std::to_string(coins);
+        struct SavedBound {
+            const char* key;
+            int max;
+        };
+        for (const SavedBound& b :
+             {SavedBound{GD::SAVE_COIN_COUNT, GD::COIN_MAX}, SavedBound{GD::SAVE_STAR_COUNT, GD::STAR_MAX},
+              SavedBound{GD::SAVE_GAME_PROGRESS, GD::PROGRESS_MAX}}) {
+            int saved = store.GetInt(b.key, 0);
+            if (saved > b.max || saved < 0) {
+                return std::string("saved ") + b.key + " outside 0.." + std::to_string(b.max) + ": " +
+                       std::to_string(saved);
+            }
         }
         return {};
     }
 
 private:
+    // Now and then the monkey plays the level it is on as the solver would and presses play, so the
+    // clear screen and the reward scenes behind it are reached too, not only what random taps find.
+    // Placements that no longer fit (pieces already used) are simply refused by the game.
+    std::string PlaySolution() {
+        using GD = Travane::GlobalDataScript;
+        engine::World& world = engine::World::Current();
+        if (!GD::IsInitialised() || GD::GameMode() != GD::E_GAME_MODE::PLAY ||
+            world.FindObjectOfType<::StageControllerScript>() == nullptr) {
+            return {};
+        }
+        const int stage = GD::StageNum();
+        auto known = solutions_.find(stage);
+        if (known == solutions_.end()) {
+            std::vector<content::stages::Placement> placements;
+            std::vector<content::stages::StageError> errors;
+            if (auto path = content::stages::StageFilePath(stage)) {
+                if (auto def = content::stages::LoadStageFile(*path, errors)) {
+                    placements = content::stages::SolveStage(*def).placements;
+                }
+            }
+            known = solutions_.emplace(stage, std::move(placements)).first;
+        }
+        if (known->second.empty()) {
+            return {};
+        }
+        std::string error;
+        for (const content::stages::Placement& p : known->second) {
+            if (p.button >= 0) {
+                runner_.DragPiece(p.button, static_cast<float>(p.x), static_cast<float>(p.y), error);
+            } else {
+                runner_.Swipe(static_cast<float>(p.x), static_cast<float>(p.y),
+                              content::stages::DirectionName(p.direction), 0.3f, error);
+            }
+            runner_.RunFrames(2);
+        }
+        if (!runner_.Press("BtnPlay", error)) {
+            return "solve stage " + std::to_string(stage) + ": " + error;
+        }
+        // The drive is watched to its end so the taps that follow meet the clear or failed screen.
+        const double start = world.time().time;
+        while (GD::GameMode() == GD::E_GAME_MODE::PLAY && world.time().time - start < 40.0) {
+            runner_.RunFrames(1);
+        }
+        return "solve stage " + std::to_string(stage) + ": " + GD::ToString(GD::GameMode());
+    }
+
     std::string PressRandomButton() {
         engine::World& world = engine::World::Current();
         engine::EventSystem& events = engine::EventSystem::Of(world);
@@ -172,6 +260,7 @@ private:
     SimRunner& runner_;
     MonkeyOptions options_;
     std::mt19937 rng_;
+    std::map<int, std::vector<content::stages::Placement>> solutions_; // by stage number
 };
 
 } // namespace
@@ -196,13 +285,53 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
     MonkeyPlayer monkey(runner, options);
     std::deque<std::string> recent;
     std::map<std::string, int64_t> sceneEvents;
+    std::map<std::string, int64_t> kinds; // events by their first word ("tap", "solve", a button name)
+    // The longest run of events without a scene switch, and where: a screen the monkey cannot leave.
+    std::string scene = engine::World::Current().SceneName();
+    int64_t stay = 0, longestStay = 0;
+    std::string longestStayScene = scene;
+    int64_t sceneSwitches = 0;
+    std::map<std::string, int64_t> longestByScene;
+    std::vector<std::string> longestStayLast; // the last events of that stay
+    // The log keeps every line; it is drained after each event so a long run stays flat in memory.
+    // Error lines are counted, and the first few distinct ones kept for the summary.
+    int64_t errorLines = 0;
+    std::vector<std::string> firstErrors;
     for (int64_t i = 0; i < options.events; ++i) {
         std::string what = monkey.Step();
         recent.push_back(std::to_string(i) + ": " + what);
         if (recent.size() > 20) {
             recent.pop_front();
         }
-        ++sceneEvents[engine::World::Current().SceneName()];
+        const size_t outcome = what.rfind(": ");
+        ++kinds[what.rfind("solve", 0) == 0 && outcome != std::string::npos
+                    ? "solve " + what.substr(outcome + 2)
+                    : what.substr(0, what.find(' '))];
+        const std::string& now = engine::World::Current().SceneName();
+        ++sceneEvents[now];
+        if (now != scene) {
+            scene = now;
+            stay = 0;
+            ++sceneSwitches;
+        }
+        ++stay;
+        int64_t& sceneLongest = longestByScene[scene];
+        sceneLongest = std::max(sceneLongest, stay);
+        if (stay > longestStay) {
+            longestStay = stay;
+            longestStayScene = scene;
+            longestStayLast.assign(recent.begin(), recent.end());
+        }
+        for (const engine::LogLine& line : engine::log::Take()) {
+            if (line.level != engine::LogLevel::Error) {
+                continue;
+            }
+            ++errorLines;
+            if (firstErrors.size() < 10 &&
+                std::find(firstErrors.begin(), firstErrors.end(), line.text) == firstErrors.end()) {
+                firstErrors.push_back(line.text);
+            }
+        }
         std::string broken = monkey.CheckInvariants();
         if (!broken.empty()) {
             err << "firelane sim --monkey: event " << i << " (seed " << options.seed << "): " << broken
@@ -214,11 +343,18 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
             return kSimFailed;
         }
     }
-    nlohmann::json summary = {{"events", options.events},
-                              {"seed", options.seed},
-                              {"frames", engine::World::Current().time().frameCount},
-                              {"gameSeconds", engine::World::Current().time().time},
-                              {"eventsByScene", sceneEvents}};
+    nlohmann::json summary = {
+        {"events", options.events},
+        {"seed", options.seed},
+        {"frames", engine::World::Current().time().frameCount},
+        {"gameSeconds", engine::World::Current().time().time},
+        {"eventsByScene", sceneEvents},
+        {"eventsByKind", kinds},
+        {"sceneSwitches", sceneSwitches},
+        {"longestStayByScene", longestByScene},
+        {"longestStay", {{"scene", longestStayScene}, {"events", longestStay}, {"last", longestStayLast}}},
+        {"errorLines", errorLines},
+        {"firstErrors", firstErrors}};
     out << summary.dump() << "\n";
     runner.Shutdown();
     return kSimOk;
