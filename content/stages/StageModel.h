@@ -4,8 +4,10 @@
 // along one axis, turning 4 degrees per step, tiles and corners acting within 0.1 of their centre, one
 // crossing count per entry and failure at the third, corners choosing their side by the exact heading,
 // houses stopping the engine for 2 s and counting 2 s later, "Failde" and "House" volumes failing the
-// run. It is fast enough to try every placement of a stage; the level tool then confirms its answer in
-// the real headless game, which stays the judge.
+// run. The search gives the answers of trying every placement of a stage, but follows each run only
+// until it first enters a piece tile whose content is still open and forks there, so a tile the run
+// never reaches is never tried one content at a time. The level tool then confirms its answer in the
+// real headless game, which stays the judge.
 #pragma once
 
 #include <cstdint>
