@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
 #include "tests/game/state_fixture.h"
+#include "tools/cli/Sim.h"
 
 namespace fs = std::filesystem;
 
@@ -199,3 +201,70 @@ TEST_F(ReliabilityHostileFiles, LinkedFolderOutOfTheResourcesIsRefused) {
 }
 
 } // namespace
+
+// A save file that is garbage or cut short: the game boots into its start scene on a fresh store, the
+// file is named in the log and kept aside, and play saves again from there.
+TEST(ReliabilityDamagedStore, GameBootsAndPlaysOnAfterADamagedSave) {
+    const fs::path dir = fs::temp_directory_path() / ("firelane-damaged-save-" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '\xA5'); }},
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 3); }},
+        {"header only", [](const fs::path& f) { fs::resize_file(f, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ostringstream sink;
+        firelane::SimOptions options;
+        options.dataDir = dir;
+        {
+            // A player with progress, so the file has pages worth damaging.
+            firelane::SimRunner runner(options, sink, sink);
+            runner.Boot();
+            GlobalDataScript::SetCoinCount(1234);
+            GlobalDataScript::SetNowLevel(4);
+            for (int i = 0; i < 300; ++i) {
+                engine::KeyValueStore::Current().SetString("Filler" + std::to_string(i),
+                                                           std::string(200, 'f'));
+            }
+            runner.Shutdown();
+        }
+        c.damage(dir / "save.db");
+        firelane::SimRunner runner(options, sink, sink);
+        engine::log::Clear();
+        runner.Boot();
+        runner.RunFrames(30);
+        nlohmann::json snap = runner.Snapshot(false);
+        EXPECT_EQ(snap["scene"], "GameMain");
+        EXPECT_EQ(snap["stage"]["StageNum"], 1);
+        bool named = false;
+        for (const auto& line : snap["log"]) {
+            const std::string text = line["text"];
+            named = named ||
+                    (line["level"] == "error" && text.find((dir / "save.db").string()) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << snap["log"].dump();
+        int aside = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            // The damaged file, and beside it its own journal files when it had any.
+            const std::string name = entry.path().filename().string();
+            const bool journal =
+                name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+            aside += name.rfind("save.db.damaged-", 0) == 0 && !journal ? 1 : 0;
+        }
+        EXPECT_EQ(aside, 1);
+        GlobalDataScript::SetCoinCount(7);
+        runner.Shutdown();
+        engine::KeyValueStore reopened;
+        ASSERT_TRUE(reopened.Open(dir / "save.db"));
+        EXPECT_EQ(reopened.GetInt("CoinCount", -1), 7);
+        reopened.Close();
+    }
+    fs::remove_all(dir);
+}
