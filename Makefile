@@ -76,7 +76,7 @@ shots: all
 	done; \
 	$$shot --script tools/front/shots/collection.sim --out docs/shots/ItemCollection.png; \
 	$$shot --script tools/front/shots/collection_ja.sim --out docs/shots/ItemCollection_ja.png; \
-	for script in stage01 stage01_spray stage01_clear stage05 stage11; do \
+	for script in stage01_drag stage01 stage01_spray stage01_clear stage05 stage11; do \
 	  stage=$$(echo $$script | sed 's/^stage0*\([0-9]*\).*/\1/'); \
 	  $$shot --stage $$stage --script tools/front/shots/$$script.sim --out docs/shots/$$script.png; \
 	done
