@@ -99,37 +99,28 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
     }
     static std::vector<SDL_Vertex> v; // reused: the drawers call from the main thread only
     v.clear();
+    SDL_RendererInfo info;
+    const bool software =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // On the software renderer opaque fills are drawn without blending: a blended fill triangle costs
+    // it a scratch surface and a second pass. (On GL each blend mode is one more shader variant for
+    // Mesa to build and keep, for no gain.)
     bool opaque = true;
     auto flush = [&] {
         if (v.empty()) {
             return;
         }
-        // Opaque triangles are drawn without blending: a blended fill costs the software renderer a
-        // scratch surface and a second pass per triangle. An opaque picture (blend mode none) blends
-        // only while it is drawn translucent.
-        SDL_BlendMode textureMode = SDL_BLENDMODE_BLEND;
-        if (texture == nullptr) {
-            if (opaque) {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            }
-        } else if (SDL_GetTextureBlendMode(texture, &textureMode) == 0 && textureMode == SDL_BLENDMODE_NONE &&
-                   !opaque) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const bool plain = software && texture == nullptr && opaque;
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         }
         SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
-        if (texture == nullptr) {
-            if (opaque) {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            }
-        } else if (textureMode == SDL_BLENDMODE_NONE && !opaque) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
         v.clear();
         opaque = true;
     };
-    SDL_RendererInfo info;
-    const bool software =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int textureWidth = 0, textureHeight = 0;
     if (texture != nullptr) {
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
@@ -165,7 +156,9 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
             if (texture == nullptr) {
                 // A plain rectangle: a fill (a translucent one blends), without the triangle path.
                 SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
-                SDL_SetRenderDrawBlendMode(renderer_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (software && k.a == 255) {
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                }
                 SDL_RenderFillRectF(renderer_, &dst);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 i += 5;
