@@ -206,7 +206,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     m.uiDrawer = std::make_unique<UiDrawer>(*m.painter, *m.textures, *m.fonts, *m.effects);
     m.fonts->Available();
     if (options.audio) {
-        m.sound.Open();
+        m.sound.OpenOnFirstSound();
     }
     SDL_StopTextInput();
     m.closed = false;

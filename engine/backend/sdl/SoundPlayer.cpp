@@ -61,6 +61,14 @@ Mix_Chunk* SoundPlayer::Chunk(const std::string& file) {
 void SoundPlayer::Play() {
     std::vector<SoundEvent> events = AudioSource::TakeEvents();
     lastStarted_ = 0;
+    if (!open_ && openOnFirstSound_ && !tried_) {
+        bool starts = std::any_of(events.begin(), events.end(), [](const SoundEvent& e) {
+            return e.kind != SoundEvent::Kind::Stop && !e.file.empty();
+        });
+        if (starts) {
+            Open();
+        }
+    }
     if (!open_) {
         return;
     }

@@ -24,6 +24,9 @@ public:
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     bool Open();
+    // Opens the device when the first sound is asked for instead: a game that has not made a sound
+    // yet has no audio device, mixer thread or buffers (start-up and exit are the quicker for it).
+    void OpenOnFirstSound() { openOnFirstSound_ = true; }
     bool IsOpen() const { return open_; }
     void Play();
     void SetPaused(bool paused);
@@ -36,6 +39,7 @@ private:
 
     bool open_ = false;
     bool tried_ = false;
+    bool openOnFirstSound_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<uint64_t, std::pair<int, Mix_Chunk*>> channelOfSource_; // what each source plays now
     int lastStarted_ = 0;
