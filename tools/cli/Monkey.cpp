@@ -263,6 +263,21 @@ private:
     std::map<int, std::vector<content::stages::Placement>> solutions_; // by stage number
 };
 
+// Names of the pressable objects shown now, for the report of a scene the monkey cannot leave.
+std::string ShownButtons() {
+    engine::World& world = engine::World::Current();
+    engine::EventSystem& events = engine::EventSystem::Of(world);
+    std::string out;
+    for (engine::GameObject* o : world.AllObjects()) {
+        if (!o->IsDestroyed() && o->ActiveInHierarchy() &&
+            (o->GetComponent<engine::Button>() != nullptr ||
+             o->GetComponent<engine::EventTrigger>() != nullptr)) {
+            out += " " + o->Name() + (events.IsShown(*o) ? "" : " (covered)");
+        }
+    }
+    return out.empty() ? " none" : out;
+}
+
 } // namespace
 
 class MonkeyPlayer::Impl : public Monkey {
@@ -333,6 +348,10 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
             }
         }
         std::string broken = monkey.CheckInvariants();
+        if (broken.empty() && stay > options.maxStay) {
+            broken = "stuck in " + scene + " for " + std::to_string(stay) +
+                     " events; shown buttons:" + ShownButtons();
+        }
         if (!broken.empty()) {
             err << "firelane sim --monkey: event " << i << " (seed " << options.seed << "): " << broken
                 << "\n";

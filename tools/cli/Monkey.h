@@ -16,6 +16,9 @@ struct MonkeyOptions {
     uint32_t seed = 1;
     // Upper bound on live scene objects; more means something leaks objects frame after frame.
     size_t maxObjects = 20000;
+    // Upper bound on events in one scene without a switch; every scene has a way out, and the longest
+    // stays seen are a few hundred events (the roulette waits for its stop button and its spin).
+    int64_t maxStay = 5000;
 };
 
 // One random player on a booted runner: each Step() sends one random event (and runs the frames it
