@@ -60,8 +60,17 @@ void Resources::SetRoot(fs::path root) {
     RootStorage() = std::move(root);
 }
 
+bool Resources::IsSafePath(std::string_view resourcePath) {
+    return !resourcePath.empty() && ProblemWith(resourcePath).empty();
+}
+
 std::optional<fs::path> Resources::Resolve(std::string_view resourcePath,
                                            std::initializer_list<std::string_view> extensions) {
+    return ResolveUnder(Root(), resourcePath, extensions);
+}
+
+std::optional<fs::path> Resources::ResolveUnder(const fs::path& rootFolder, std::string_view resourcePath,
+                                                std::initializer_list<std::string_view> extensions) {
     if (resourcePath.empty()) {
         Refuse(resourcePath, "is empty");
         return std::nullopt;
@@ -71,9 +80,9 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath,
         return std::nullopt;
     }
     std::error_code ec;
-    const fs::path root = fs::canonical(Root(), ec);
+    const fs::path root = fs::canonical(rootFolder, ec);
     if (ec) {
-        log::Error("Resources: resource root '" + Root().string() + "' is not usable: " + ec.message());
+        log::Error("Resources: resource root '" + rootFolder.string() + "' is not usable: " + ec.message());
         return std::nullopt;
     }
     for (std::string_view ext : extensions) {

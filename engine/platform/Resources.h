@@ -29,6 +29,12 @@ public:
     // (an empty extension tries the path as it is).
     static std::optional<std::filesystem::path> Resolve(std::string_view resourcePath,
                                                         std::initializer_list<std::string_view> extensions);
+    // The same lookup, with the same refusals, under another folder (files the build generates).
+    static std::optional<std::filesystem::path>
+    ResolveUnder(const std::filesystem::path& root, std::string_view resourcePath,
+                 std::initializer_list<std::string_view> extensions);
+    // True when Resolve would look the path up at all (not empty, relative, no "..", "\\" or NUL).
+    static bool IsSafePath(std::string_view resourcePath);
     // A text asset (.csv, .txt or .json), with a leading UTF-8 byte order mark removed.
     static std::optional<std::string> LoadText(std::string_view resourcePath);
 };
