@@ -64,6 +64,7 @@ soak: $(ASAN_BUILD)/build.ninja
 
 # The whole headless playthrough (every stage, the reward scenes) under valgrind memcheck.
 memcheck: all
+	@command -v valgrind >/dev/null || scripts/setup-deps bench
 	SDL_AUDIODRIVER=dummy valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
 	  $(BUILD)/firelane sim tests/scenarios/playthrough.sim
 
