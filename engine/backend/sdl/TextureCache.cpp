@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/System.h"
 #include "engine/render/Sprite.h"
 
 namespace engine::sdl {
@@ -41,6 +44,98 @@ float ReadSlice(const std::filesystem::path& file) {
         slice = std::strtof(tag.c_str() + at + 12, nullptr);
     }
     return slice;
+}
+
+// Rasterised SVGs are kept in the data folder's sprite-cache: reading one back takes a fraction of a
+// millisecond where rasterising takes a few, and the first frame needs a few dozen. A file is named
+// by the picture's path, size and modification time, the size step and the SDL_image version, so an
+// edited picture or a new rasteriser never meets a stale copy; one that does not read back whole is
+// rasterised again and rewritten.
+constexpr char kRasterMagic[8] = {'F', 'L', 'S', 'P', 'R', '1', 0, 0};
+
+std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int step) {
+    const std::filesystem::path& data = System::DataDir();
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    auto time = std::filesystem::last_write_time(file, ec);
+    if (data.empty() || ec) {
+        return {};
+    }
+    const SDL_version* image = IMG_Linked_Version();
+    std::ostringstream key;
+    key << std::filesystem::absolute(file, ec).string() << '|' << size << '|'
+        << time.time_since_epoch().count() << '|' << step << '|' << int(image->major) << '.'
+        << int(image->minor) << '.' << int(image->patch);
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : key.str()) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(hash));
+    return data / "sprite-cache" / name;
+}
+
+SDL_Surface* ReadRaster(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    uint32_t size[2] = {};
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kRasterMagic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] == 0 || size[1] == 0 ||
+        size[0] > 4096 || size[1] > 4096) {
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size[0]), static_cast<int>(size[1]),
+                                                    32, SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const std::streamsize row = static_cast<std::streamsize>(size[0]) * 4;
+    for (int y = 0; y < s->h; ++y) {
+        if (!in.read(static_cast<char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, row)) {
+            SDL_FreeSurface(s);
+            return nullptr;
+        }
+    }
+    if (in.peek() != std::char_traits<char>::eof()) {
+        SDL_FreeSurface(s);
+        return nullptr; // longer than its header says: not one of ours
+    }
+    return s;
+}
+
+void WriteRaster(const std::filesystem::path& path, SDL_Surface* surface) {
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        uint32_t size[2] = {static_cast<uint32_t>(rgba->w), static_cast<uint32_t>(rgba->h)};
+        out.write(kRasterMagic, sizeof kRasterMagic);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; y < rgba->h; ++y) {
+            out.write(static_cast<const char*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                      static_cast<std::streamsize>(rgba->w) * 4);
+        }
+        if (!out) {
+            ec = std::make_error_code(std::errc::io_error);
+        }
+    }
+    if (!ec) {
+        std::filesystem::rename(tmp, path, ec); // whole or not at all
+    }
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+    }
+    if (rgba != surface) {
+        SDL_FreeSurface(rgba);
+    }
 }
 
 } // namespace
@@ -84,11 +179,18 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     Vec2 natural = Sprites::ReadPixelSize(file);
     if (svg) {
         slice = ReadSlice(file);
-        SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
-        if (rw != nullptr) {
-            bool wide = natural.x >= natural.y;
-            surface = IMG_LoadSizedSVG_RW(rw, wide ? step : 0, wide ? 0 : step);
-            SDL_RWclose(rw);
+        const std::filesystem::path cached = RasterCacheFile(file, step);
+        surface = cached.empty() ? nullptr : ReadRaster(cached);
+        if (surface == nullptr) {
+            SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
+            if (rw != nullptr) {
+                bool wide = natural.x >= natural.y;
+                surface = IMG_LoadSizedSVG_RW(rw, wide ? step : 0, wide ? 0 : step);
+                SDL_RWclose(rw);
+            }
+            if (surface != nullptr && !cached.empty()) {
+                WriteRaster(cached, surface);
+            }
         }
     } else {
         surface = IMG_Load(name.c_str());

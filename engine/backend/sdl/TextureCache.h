@@ -5,6 +5,7 @@
 // drawn larger gets a sharper copy instead of a blurred one. A file that cannot be read is logged once
 // and answers nullptr from then on. An SVG may declare a nine-slice border with data-slice="N" on its
 // root element: N units of its view box at each edge keep their size when the sprite is stretched.
+// Rasterised SVGs are also kept on disk (the data folder's sprite-cache) and read back on later runs.
 #pragma once
 
 #include <filesystem>

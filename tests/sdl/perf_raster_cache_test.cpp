@@ -1,0 +1,82 @@
+// Rasterised SVGs kept on disk: written once, read back whole, rewritten when damaged, never reused
+// for an edited picture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/TextureCache.h"
+#include "engine/platform/System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> CacheFiles(const fs::path& data) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data / "sprite-cache", ec)) {
+        out.push_back(e.path());
+    }
+    return out;
+}
+
+class PerfRasterCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("firelane-raster-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+        picture_ = dir_ / "coin.svg";
+        fs::copy_file(fs::path(FIRELANE_SOURCE_DIR) / "content/resources/UI/Result/coin.svg", picture_);
+        engine::System::SetDataDir(dir_ / "data");
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+        engine::System::SetDataDir({});
+        fs::remove_all(dir_);
+    }
+    // The picture through a fresh cache (nothing kept in memory from an earlier load).
+    engine::Vec2 Load() {
+        engine::sdl::TextureCache cache(renderer_);
+        const auto* e = cache.ForFile(picture_, 100);
+        return e != nullptr ? e->size : engine::Vec2{};
+    }
+    fs::path dir_, picture_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfterAnEdit) {
+    engine::Vec2 size = Load();
+    ASSERT_GT(size.x, 0);
+    auto files = CacheFiles(dir_ / "data");
+    ASSERT_EQ(files.size(), 1u);
+    const auto whole = fs::file_size(files[0]);
+    EXPECT_EQ(whole, 16 + static_cast<uintmax_t>(size.x * size.y * 4));
+
+    EXPECT_EQ(Load().x, size.x) << "read back from the cache";
+    EXPECT_EQ(CacheFiles(dir_ / "data").size(), 1u);
+
+    // Too short for a header; a good header whose pixels are missing.
+    const std::string damaged[] = {"short", std::string("FLSPR1\0\0\x10\0\0\0\x10\0\0\0", 16)};
+    for (const std::string& damage : damaged) {
+        std::ofstream(files[0], std::ios::binary | std::ios::trunc) << damage;
+        EXPECT_EQ(Load().x, size.x) << "a damaged copy is rasterised again";
+        EXPECT_EQ(fs::file_size(files[0]), whole) << "and rewritten whole";
+    }
+
+    std::ofstream(picture_, std::ios::app) << "<!-- edited -->\n";
+    EXPECT_EQ(Load().x, size.x);
+    EXPECT_EQ(CacheFiles(dir_ / "data").size(), 2u) << "an edited picture gets a copy of its own";
+}
+
+} // namespace
