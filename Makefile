@@ -72,9 +72,8 @@ shots: all
 	@mkdir -p docs/shots
 	@set -e; shot="env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen $(BUILD)/firelane shot --size 540x960"; \
 	$$shot --frames 40 --out docs/shots/game_main.png; \
-	for scene in ProgressResult StarRoulette; do \
-	  $$shot --scene $$scene --frames 60 --out docs/shots/$$scene.png; \
-	done; \
+	$$shot --script tools/front/shots/progress.sim --out docs/shots/ProgressResult.png; \
+	$$shot --script tools/front/shots/roulette.sim --out docs/shots/StarRoulette.png; \
 	$$shot --script tools/front/shots/collection.sim --out docs/shots/ItemCollection.png; \
 	$$shot --script tools/front/shots/collection_ja.sim --out docs/shots/ItemCollection_ja.png; \
 	for script in stage01_drag stage01 stage01_spray stage01_clear stage05 stage11; do \
