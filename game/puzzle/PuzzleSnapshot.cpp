@@ -5,8 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/SnapshotParts.h"
+
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/puzzle/RoadScript.h"
 #include "game/stage/StageControllerScript.h"
@@ -40,7 +42,16 @@ json PlayerJson(engine::World& world) {
         }
         engine::Vec3 p = o->transform().Position();
         auto* body = o->GetComponent<engine::Rigidbody>();
+        // Which skin's model drives: the material of its body, named after the skin.
+        std::string look;
+        if (engine::Transform* b = o->transform().Find("Body")) {
+            if (auto* r = b->gameObject().GetComponent<engine::MeshRenderer>();
+                r != nullptr && r->SharedMaterial()) {
+                look = r->SharedMaterial()->name;
+            }
+        }
         return {{"PlayerMode", PlayerModeName(PlayerScript::PlayerMode)},
+                {"bodyMaterial", look},
                 {"MoveDirection", player->MoveDirection()},
                 {"IsMove", player->IsMove},
                 {"position", {{"x", p.x}, {"y", p.y}, {"z", p.z}}},
