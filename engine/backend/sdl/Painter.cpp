@@ -126,14 +126,15 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
     }
     for (size_t i = 0; i < vertices.size(); ++i) {
-        // An upright picture goes through SDL_RenderCopy and a plain upright rectangle through
-        // SDL_RenderFillRect: the software renderer blits and fills rectangles with its specialised
-        // (SIMD) loops, many times faster than its per-pixel triangle path with tint and blending;
-        // the GL renderer draws the same two triangles either way.
+        // On the software renderer an upright picture goes through SDL_RenderCopy and a plain upright
+        // rectangle through SDL_RenderFillRect: it blits and fills rectangles with its specialised
+        // (SIMD) loops, many times faster than its per-pixel triangle path with tint and blending.
+        // GL keeps the batched triangles: one draw call per run, where rectangles would be one each
+        // (and Mesa's llvmpipe keeps per-draw data for every tile it bins).
         SDL_FRect dst;
         Vec2 uvMin, uvMax;
         int flip = 0;
-        if (i % 6 == 0 && i + 6 <= vertices.size() &&
+        if (software && i % 6 == 0 && i + 6 <= vertices.size() &&
             UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip)) {
             // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
             // software renderer truncates scaled rectangles to whole pixels on its own).
