@@ -27,6 +27,10 @@ void InputField::SetText(std::string text) {
 }
 
 void InputField::Type(std::string_view utf8) {
+    if (selectedAll_ && !utf8.empty()) {
+        text_.clear();
+        selectedAll_ = false;
+    }
     for (size_t i = 0; i < utf8.size();) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
@@ -51,6 +55,12 @@ void InputField::Type(std::string_view utf8) {
 }
 
 void InputField::Backspace() {
+    if (selectedAll_) {
+        selectedAll_ = false;
+        text_.clear();
+        Refresh();
+        return;
+    }
     if (text_.empty()) {
         return;
     }
@@ -69,6 +79,7 @@ bool InputField::IsFocused() const {
 
 void InputField::OnPointerClick(const PointerEventData&) {
     if (interactable) {
+        selectedAll_ = !IsFocused() || selectedAll_;
         gameObject().world().Subsystem_<EventSystem>().SetFocus(this);
     }
 }

@@ -1,8 +1,9 @@
 // UI text input field: takes keyboard text while it has the focus and shows it in its text element.
 //
-// Contract. A click gives the field the focus (the event system keeps one focused field); typed text
-// is appended, filtered by the content type and cut at the character limit (0: none). The shown text
-// element (`textComponent`) is kept in step with `text`; the placeholder shows while the text is empty.
+// Contract. A click gives the field the focus (the event system keeps one focused field) with its
+// whole text selected, as on a phone: the first text typed then replaces it, a backspace clears it.
+// Later text is appended, filtered by the content type and cut at the character limit (0: none). The shown
+// text element (`textComponent`) is kept in step with `text`; the placeholder shows while the text is empty.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ public:
 private:
     void Refresh();
     std::string text_;
+    bool selectedAll_ = false; // focused by a click, nothing typed since
 };
 
 } // namespace engine

@@ -194,6 +194,18 @@ TEST_F(UiTest, InputFieldTakesFilteredTextWhileFocused) {
     Pointer(false, {500, 900});
     es.TypeText("9");
     EXPECT_EQ(field->GetText(), "-1234");
+    // Focusing it again selects the whole text: what is typed next replaces it.
+    Pointer(true, {0, 0});
+    Pointer(false, {0, 0});
+    es.TypeText("7");
+    es.TypeText("8");
+    EXPECT_EQ(field->GetText(), "78");
+    Pointer(true, {500, 900});
+    Pointer(false, {500, 900});
+    Pointer(true, {0, 0});
+    Pointer(false, {0, 0});
+    es.Backspace();
+    EXPECT_EQ(field->GetText(), "");
 }
 
 TEST_F(UiTest, PressTargetMustBeOneShownUncoveredObject) {

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
+#include "engine/ui/EventSystem.h"
 #include "game/App.h"
 #include "game/rewards/DebugPanelSetting.h"
 #include "game/services/AdsSnapshot.h"
@@ -418,6 +419,13 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
     } else if (c.name == "advance-clock") {
         clockOffset_ += static_cast<int64_t>(std::llround(std::stod(a[0])));
         SimTickServices(engine::System::Now());
+    } else if (c.name == "type") {
+        engine::EventSystem& events = engine::EventSystem::Of(engine::World::Current());
+        if (events.Focused() == nullptr) {
+            return fail("type: no text field has the focus (press one first)");
+        }
+        events.TypeText(a[0]);
+        RunFrames(1);
     } else if (c.name == "ads") {
         if (!game::RunSimAdsCommand(engine::World::Current(), a, error)) {
             return fail(error);

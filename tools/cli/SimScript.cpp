@@ -44,6 +44,7 @@ constexpr Rule kRules[] = {
     {"press", 1, 1, false},    {"drag-piece", 3, 3, false}, {"swipe", 3, 4, false},
     {"pause", 0, 0, false},    {"resume", 0, 0, false},     {"advance-clock", 1, 1, false},
     {"dump", 0, 1, false},     {"expect", 3, 3, false},     {"ads", 1, 12, false},
+    {"type", 1, 1, false},
 };
 
 // Settings that may also change while the app runs.
