@@ -427,14 +427,28 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
     MaterialPtr mat = mats.empty() ? nullptr : mats[0];
     Color color = mat != nullptr ? mat->color : Color{0.8f, 0.8f, 0.8f, 1};
     bool lit = mat == nullptr || mat->kind != "unlit";
+    Mat4 m = object.transform().LocalToWorld();
+    Vec3 s = renderer.mesh.size;
+    // A picture is rasterised for the size it appears at on the screen (a tile seen from above is a
+    // few dozen pixels wide at phone size), not at a fixed 256: a sixteenth of the memory and no
+    // shimmer from a picture shrunk sixfold. A large plane shows its picture once per unit.
+    float drawn = 256;
+    if (mat != nullptr && !mat->texture.empty()) {
+        Vec3 scale = object.transform().LossyScale();
+        float unit = std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float extent = s.x >= 2.0f && s.y >= 2.0f ? unit : std::max(std::fabs(s.x), std::fabs(s.y)) * unit;
+        Vec2 at;
+        float depth = 0;
+        if (view_.Project(object.transform().Position(), at, depth)) {
+            drawn = extent * view_.PixelsPerUnit(depth) * painter_.OutputScale();
+        }
+    }
     SDL_Texture* texture = nullptr;
     if (mat != nullptr && !mat->texture.empty()) {
-        if (auto* e = textures_.ForSpritePath(mat->texture, 256)) {
+        if (auto* e = textures_.ForSpritePath(mat->texture, drawn)) {
             texture = e->texture;
         }
     }
-    Mat4 m = object.transform().LocalToWorld();
-    Vec3 s = renderer.mesh.size;
     switch (renderer.mesh.kind) {
     case MeshKind::Plane:
     case MeshKind::Quad: {
@@ -460,7 +474,8 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
                     SDL_Texture* cell = texture;
                     uint32_t h = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(j * 19349663);
                     if (int v = static_cast<int>(h % 8); v >= 1 && v <= 3) {
-                        if (auto* e = textures_.ForSpritePath(mat->texture + "_" + std::to_string(v), 256)) {
+                        if (auto* e =
+                                textures_.ForSpritePath(mat->texture + "_" + std::to_string(v), drawn)) {
                             cell = e->texture;
                         }
                     }
