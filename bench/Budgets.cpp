@@ -43,6 +43,49 @@ const std::vector<Budget>& Budgets() {
     return budgets;
 }
 
+// Figures reported beside the budgets, without one of their own.
+struct Figure {
+    std::string label;
+    std::string benchmark;
+    std::string counter; // empty: the time per iteration (microseconds, times `scale`)
+    std::string unit;
+    double scale = 1;
+};
+
+const std::vector<Figure>& Figures() {
+    static const std::vector<Figure> figures = [] {
+        std::vector<Figure> f;
+        for (int n = 1; n <= 11; ++n) {
+            f.push_back({"levels solve, stage " + std::to_string(n), "BM_LevelsSolve/" + std::to_string(n),
+                         "", "ms", 1e-3});
+        }
+        f.push_back({"scripted playthrough of every stage", "BM_Playthrough/iterations:1",
+                     "game_s_per_wall_s", "game s per wall s"});
+        f.push_back({"heap allocations per running frame (mean)", "BM_RunningFrame", "allocs_per_frame", ""});
+        f.push_back({"heap allocations per idle frame (mean)", "BM_IdleFrame", "allocs_per_frame", ""});
+        for (const char* scene : {"Stage", "Collection"}) {
+            for (const char* path : {"gl", "software"}) {
+                for (const char* size : {"540x960", "1080x1920"}) {
+                    std::string name = std::string("BM_Draw/") + scene + "/" + path + "/" + size;
+                    std::string what =
+                        std::string(scene) == "Stage" ? "largest stage mid-run" : "collection screen";
+                    std::string shown = std::string(size) == "540x960" ? "540 x 960" : "1080 x 1920";
+                    std::string label = "frame time, " + what + ", " +
+                                        (std::string(path) == "gl" ? "GL" : "software") + ", " + shown;
+                    f.push_back({label, name, "", "ms", 1e-3});
+                    if (std::string(size) == "1080x1920") {
+                        f.push_back({"frames per second, " + what + ", " +
+                                         (std::string(path) == "gl" ? "GL" : "software") + ", 1080 x 1920",
+                                     name, "fps", "fps"});
+                    }
+                }
+            }
+        }
+        return f;
+    }();
+    return figures;
+}
+
 double Value(const Result& r, const Budget& b, bool& found) {
     if (b.counter.empty()) {
         found = true;
@@ -75,6 +118,22 @@ std::string BudgetTable(const std::map<std::string, Result>& results) {
         std::snprintf(line, sizeof line, "| %s | %.2f %s | %s %.0f %s | %s |\n", b.label.c_str(), v,
                       b.unit.c_str(), b.atLeast ? "≥" : "≤", b.limit, b.unit.c_str(),
                       Within(b, v) ? "ok" : (b.atLeast ? "UNDER" : "OVER"));
+        out += line;
+    }
+    for (const Figure& f : Figures()) {
+        auto it = results.find(f.benchmark);
+        if (it == results.end()) {
+            continue;
+        }
+        double v = it->second.microseconds * f.scale;
+        if (!f.counter.empty()) {
+            auto c = it->second.counters.find(f.counter);
+            if (c == it->second.counters.end()) {
+                continue;
+            }
+            v = c->second;
+        }
+        std::snprintf(line, sizeof line, "| %s | %.2f %s | — | |\n", f.label.c_str(), v, f.unit.c_str());
         out += line;
     }
     return out;
