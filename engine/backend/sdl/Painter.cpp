@@ -103,8 +103,7 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
     const bool software =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // On the software renderer opaque fills are drawn without blending: a blended fill triangle costs
-    // it a scratch surface and a second pass. (On GL each blend mode is one more shader variant for
-    // Mesa to build and keep, for no gain.)
+    // it a scratch surface and a second pass. (GL gains nothing from it.)
     bool opaque = true;
     auto flush = [&] {
         if (v.empty()) {
@@ -129,8 +128,7 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
         // On the software renderer an upright picture goes through SDL_RenderCopy and a plain upright
         // rectangle through SDL_RenderFillRect: it blits and fills rectangles with its specialised
         // (SIMD) loops, many times faster than its per-pixel triangle path with tint and blending.
-        // GL keeps the batched triangles: one draw call per run, where rectangles would be one each
-        // (and Mesa's llvmpipe keeps per-draw data for every tile it bins).
+        // GL keeps the batched triangles: one draw call per run, where rectangles would be one each.
         SDL_FRect dst;
         Vec2 uvMin, uvMax;
         int flip = 0;

@@ -1,4 +1,5 @@
-// Drawing primitives over SDL_RenderGeometry: tinted and textured quads, subdivided grids, fans.
+// Drawing primitives over SDL_RenderGeometry: tinted and textured quads, subdivided grids, fans. On the
+// software renderer upright rectangles among them go through SDL_RenderCopy and SDL_RenderFillRect.
 //
 // Contract. Coordinates are the renderer's logical pixels (1080 x 1920, origin top left, Y down).
 // Corners of a quad are given lower left, upper left, upper right, lower right as seen on the screen,
