@@ -5,11 +5,77 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// SDL_mixer, and the thirty-odd codec libraries behind it, are loaded with the first sound rather than
+// linked: a game that has made no sound yet neither maps them (about 4 MB) nor pays for their loading
+// at start-up.
+struct Mixer {
+    void* library = nullptr;
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int) = nullptr;
+    int (*Playing)(int) = nullptr;
+    Mix_Chunk* (*GetChunk)(int) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*Volume)(int, int) = nullptr;
+    void (*Pause)(int) = nullptr;
+    void (*Resume)(int) = nullptr;
+};
+
+Mixer& Mix() {
+    static Mixer mixer;
+    return mixer;
+}
+
+bool LoadMixer() {
+    Mixer& m = Mix();
+    if (m.library != nullptr) {
+        return true;
+    }
+    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"}) {
+        if ((m.library = SDL_LoadObject(name)) != nullptr) {
+            break;
+        }
+    }
+    if (m.library == nullptr) {
+        return false;
+    }
+    bool ok = true;
+    auto get = [&](auto& fn, const char* symbol) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(m.library, symbol));
+        ok = ok && fn != nullptr;
+    };
+    get(m.OpenAudio, "Mix_OpenAudio");
+    get(m.AllocateChannels, "Mix_AllocateChannels");
+    get(m.HaltChannel, "Mix_HaltChannel");
+    get(m.FreeChunk, "Mix_FreeChunk");
+    get(m.CloseAudio, "Mix_CloseAudio");
+    get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+    get(m.Playing, "Mix_Playing");
+    get(m.GetChunk, "Mix_GetChunk");
+    get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+    get(m.Volume, "Mix_Volume");
+    get(m.Pause, "Mix_Pause");
+    get(m.Resume, "Mix_Resume");
+    if (!ok) {
+        SDL_UnloadObject(m.library);
+        m = Mixer{};
+    }
+    return ok;
+}
+
+} // namespace
 
 SoundPlayer::~SoundPlayer() {
     Close();
@@ -20,12 +86,17 @@ bool SoundPlayer::Open() {
         return open_;
     }
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (!LoadMixer()) {
+        log::Error(std::string("sdl: no sound (SDL_mixer does not load: ") + SDL_GetError() +
+                   "); the game plays silent");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         log::Error(std::string("sdl: no sound (the audio device does not open: ") + SDL_GetError() +
                    "); the game plays silent");
         return false;
     }
-    Mix_AllocateChannels(24);
+    Mix().AllocateChannels(24);
     open_ = true;
     return true;
 }
@@ -34,14 +105,14 @@ void SoundPlayer::Close() {
     if (!open_) {
         return;
     }
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     for (auto& [file, chunk] : chunks_) {
         if (chunk != nullptr) {
-            Mix_FreeChunk(chunk);
+            Mix().FreeChunk(chunk);
         }
     }
     chunks_.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
@@ -50,9 +121,9 @@ Mix_Chunk* SoundPlayer::Chunk(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) {
         return it->second;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (chunk == nullptr) {
-        log::Error("sdl: cannot read the sound " + file + ": " + Mix_GetError());
+        log::Error("sdl: cannot read the sound " + file + ": " + SDL_GetError());
     }
     chunks_[file] = chunk;
     return chunk;
@@ -75,11 +146,11 @@ void SoundPlayer::Play() {
     for (const SoundEvent& e : events) {
         auto owned = channelOfSource_.find(e.source);
         // The channel may have finished and been taken by another sound since: only stop our own.
-        bool ownsChannel = owned != channelOfSource_.end() && Mix_Playing(owned->second.first) != 0 &&
-                           Mix_GetChunk(owned->second.first) == owned->second.second;
+        bool ownsChannel = owned != channelOfSource_.end() && Mix().Playing(owned->second.first) != 0 &&
+                           Mix().GetChunk(owned->second.first) == owned->second.second;
         if (e.kind == SoundEvent::Kind::Stop || e.kind == SoundEvent::Kind::Play) {
             if (ownsChannel) {
-                Mix_HaltChannel(owned->second.first);
+                Mix().HaltChannel(owned->second.first);
             }
             channelOfSource_.erase(e.source);
             if (e.kind == SoundEvent::Kind::Stop) {
@@ -94,11 +165,11 @@ void SoundPlayer::Play() {
             continue;
         }
         bool loop = e.kind == SoundEvent::Kind::Play && e.loop;
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (channel < 0) {
             continue; // every channel busy: this one is skipped
         }
-        Mix_Volume(channel, static_cast<int>(std::clamp(e.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix().Volume(channel, static_cast<int>(std::clamp(e.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (e.kind == SoundEvent::Kind::Play) {
             channelOfSource_[e.source] = {channel, chunk};
         }
@@ -111,9 +182,9 @@ void SoundPlayer::SetPaused(bool paused) {
         return;
     }
     if (paused) {
-        Mix_Pause(-1);
+        Mix().Pause(-1);
     } else {
-        Mix_Resume(-1);
+        Mix().Resume(-1);
     }
 }
 
