@@ -14,9 +14,9 @@ namespace engine::sdl {
 
 namespace {
 
-// SDL_mixer, and the thirty-odd codec libraries behind it, are loaded with the first sound rather than
-// linked: a game that has made no sound yet neither maps them (about 4 MB) nor pays for their loading
-// at start-up.
+// SDL_mixer, and the fourteen codec and synthesiser libraries only it needs, are loaded with the first
+// sound rather than linked: a game that has made no sound yet neither maps them (about 2 MB resident)
+// nor pays for loading them at start-up (about 8 ms before main).
 struct Mixer {
     void* library = nullptr;
     int (*OpenAudio)(int, Uint16, int, int) = nullptr;
