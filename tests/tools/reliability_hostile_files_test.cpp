@@ -43,7 +43,7 @@ protected:
         fs::remove_all(outside_);
     }
     void StartGameAt(int level, uint32_t seed) {
-        engine::World::Reset();
+        world_ = &engine::World::Reset(); // the fixture's frame helpers run this world
         game::ResetProcessState();
         engine::Random::Seed(seed);
         Store().SetInt("NowLevel", level);
