@@ -52,7 +52,6 @@ int RunPlay(int argc, char** argv) {
                   << "'firelane shot --out FILE.png' (or 'xvfb-run firelane play')\n";
         return 1;
     }
-    engine::log::SetEcho(true); // the player's terminal sees the log (renderer choice, errors)
     engine::log::SetEcho(true); // the player's terminal shows the debug and error log
     engine::sdl::SdlApp sdl;
     engine::sdl::SdlApp::Options options;
