@@ -2,6 +2,8 @@
 // end, with the GL renderer and with SDL's software renderer, at phone and full design resolution.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchStages.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -25,26 +27,10 @@ namespace {
 namespace cs = content::stages;
 using GD = Travane::GlobalDataScript;
 
-constexpr int kStages = 11;
 using Clock = std::chrono::steady_clock;
 
-std::optional<cs::StageDef> LoadStage(int n) {
-    std::vector<cs::StageError> errors;
-    auto path = cs::StageFilePath(n);
-    return path ? cs::LoadStageFile(*path, errors) : std::nullopt;
-}
-
-int LargestStage() {
-    int best = 1;
-    int bestCells = 0;
-    for (int n = 1; n <= kStages; ++n) {
-        if (auto s = LoadStage(n); s && s->width * s->height > bestCells) {
-            bestCells = s->width * s->height;
-            best = n;
-        }
-    }
-    return best;
-}
+using bench::LargestStage;
+using bench::LoadStage;
 
 // An offscreen window with the asked renderer ("opengl" or "software") and a booted game on it.
 struct DrawGame {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchStages.h"
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
 #include "engine/core/Log.h"
@@ -25,26 +26,9 @@ namespace {
 namespace cs = content::stages;
 using GD = Travane::GlobalDataScript;
 
-constexpr int kStages = 11;
-
-std::optional<cs::StageDef> LoadStage(int n) {
-    std::vector<cs::StageError> errors;
-    auto path = cs::StageFilePath(n);
-    return path ? cs::LoadStageFile(*path, errors) : std::nullopt;
-}
-
-// The stage with the most cells.
-int LargestStage() {
-    int best = 1;
-    int bestCells = 0;
-    for (int n = 1; n <= kStages; ++n) {
-        if (auto s = LoadStage(n); s && s->width * s->height > bestCells) {
-            bestCells = s->width * s->height;
-            best = n;
-        }
-    }
-    return best;
-}
+using bench::kStages;
+using bench::LargestStage;
+using bench::LoadStage;
 
 struct Quiet {
     Quiet() { engine::log::SetEcho(false); }
