@@ -235,45 +235,8 @@ void UiDrawer::DrawText(Text& text) {
 
     Vec2 ex = (c[3] - c[0]) * (1.0f / std::max(1e-3f, widthLogical));  // along the text
     Vec2 ey = (c[0] - c[1]) * (1.0f / std::max(1e-3f, heightLogical)); // downwards on the screen
-    int col = 0, row = 0;
-    switch (text.alignment) {
-    case TextAnchor::UpperLeft:
-        col = 0;
-        row = 0;
-        break;
-    case TextAnchor::UpperCenter:
-        col = 1;
-        row = 0;
-        break;
-    case TextAnchor::UpperRight:
-        col = 2;
-        row = 0;
-        break;
-    case TextAnchor::MiddleLeft:
-        col = 0;
-        row = 1;
-        break;
-    case TextAnchor::MiddleCenter:
-        col = 1;
-        row = 1;
-        break;
-    case TextAnchor::MiddleRight:
-        col = 2;
-        row = 1;
-        break;
-    case TextAnchor::LowerLeft:
-        col = 0;
-        row = 2;
-        break;
-    case TextAnchor::LowerCenter:
-        col = 1;
-        row = 2;
-        break;
-    case TextAnchor::LowerRight:
-        col = 2;
-        row = 2;
-        break;
-    }
+    const int col = AnchorColumn(text.alignment);
+    const int row = AnchorRow(text.alignment);
     float top = row == 0 ? 0.0f : row == 1 ? (heightLogical - total) / 2 : heightLogical - total;
     float lum = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;
     bool shadow = lum > 0.72f && text.color.a > 0.5f;

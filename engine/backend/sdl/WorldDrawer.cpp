@@ -544,39 +544,8 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
     int px = std::clamp(static_cast<int>(up.Length() * view_.PixelsPerUnit(depth) * painter_.OutputScale()),
                         6, 200);
     auto lines = fonts_.Wrap(text.text, px, true, 0);
-    int col = 0, row = 0;
-    switch (text.anchor) {
-    case TextAnchor::UpperLeft:
-        break;
-    case TextAnchor::UpperCenter:
-        col = 1;
-        break;
-    case TextAnchor::UpperRight:
-        col = 2;
-        break;
-    case TextAnchor::MiddleLeft:
-        row = 1;
-        break;
-    case TextAnchor::MiddleCenter:
-        col = 1;
-        row = 1;
-        break;
-    case TextAnchor::MiddleRight:
-        col = 2;
-        row = 1;
-        break;
-    case TextAnchor::LowerLeft:
-        row = 2;
-        break;
-    case TextAnchor::LowerCenter:
-        col = 1;
-        row = 2;
-        break;
-    case TextAnchor::LowerRight:
-        col = 2;
-        row = 2;
-        break;
-    }
+    const int col = AnchorColumn(text.anchor);
+    const int row = AnchorRow(text.anchor);
     float total = lineWorld * static_cast<float>(lines.size());
     float top = row == 0 ? 0.0f : row == 1 ? total / 2 : total;
     for (size_t i = 0; i < lines.size(); ++i) {
