@@ -2,6 +2,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <ctime>
@@ -26,8 +27,8 @@ constexpr const char kTableSql[] = "CREATE TABLE kv (name TEXT PRIMARY KEY NOT N
 constexpr int kApplicationId = 0x464C4B56;
 constexpr int kSchemaVersion = 1;
 // Run in one transaction on a fresh file; the pragmas repeat the two constants above.
-constexpr const char* kCreateSteps[] = {"PRAGMA application_id = 1179405142", "PRAGMA user_version = 1",
-                                        kTableSql};
+constexpr const char kSetVersion[] = "PRAGMA user_version = 1";
+constexpr const char* kCreateSteps[] = {"PRAGMA application_id = 1179405142", kSetVersion, kTableSql};
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -65,6 +66,7 @@ enum class OpenResult { Ok, Damaged, Failed };
 struct Attempt {
     OpenResult result;
     std::string reason;
+    bool readable = false; // damaged only in that it takes no writes: its values can be carried over
 };
 
 std::string Describe(sqlite3* db, int code) {
@@ -165,7 +167,10 @@ struct KeyValueStore::Connection {
     Attempt Check(bool inMemory);
     Attempt CheckSchema(bool& fresh);
     Attempt Create();
+    Attempt CheckWritable();
     int Prepare();
+    std::vector<KeyValueStore::Entry> Entries() const;
+    bool Insert(const std::vector<KeyValueStore::Entry>& entries) const;
     void LogFailure(std::string_view what, std::string_view key) const {
         log::Error("KeyValueStore '" + name + "': " + std::string(what) + " '" + std::string(key) +
                    "' failed: " + sqlite3_errmsg(db));
@@ -320,7 +325,84 @@ Attempt KeyValueStore::Connection::Check(bool inMemory) {
     if ((code = Prepare()) != SQLITE_OK) {
         return Failure(db, code);
     }
-    return {OpenResult::Ok, {}};
+    return CheckWritable();
+}
+
+// A file can read back sound and still refuse every write: SQLite opens a file whose header names a
+// newer write format read-only. The game would then lose each save, so that counts as damage; a file
+// the user has made read-only is not damage and fails the open instead. Only a page write shows it (in
+// WAL mode taking the write lock succeeds), so the probe rewrites the version it has just read, then
+// rolls back.
+Attempt KeyValueStore::Connection::CheckWritable() {
+    int code = Query(db, "BEGIN IMMEDIATE");
+    if (code == SQLITE_OK) {
+        code = Query(db, kSetVersion);
+    }
+    if (code == SQLITE_OK) {
+        code = Query(db, "ROLLBACK");
+        return code == SQLITE_OK ? Attempt{OpenResult::Ok, {}} : Failure(db, code);
+    }
+    Attempt failed = Failure(db, code); // before the rollback resets the message
+    Query(db, "ROLLBACK");
+    // SQLite reports both kinds as read-only; the file's permissions tell them apart.
+    if ((code & 0xff) == SQLITE_READONLY && ::access(name.c_str(), W_OK) == 0) {
+        return {OpenResult::Damaged, "its header allows no writes: " + failed.reason, true};
+    }
+    return failed;
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Connection::Entries() const {
+    std::vector<Entry> entries;
+    StatementUse use(all);
+    int code;
+    while ((code = sqlite3_step(use.get())) == SQLITE_ROW) {
+        Entry entry{ColumnText(use.get(), 0), false, 0, {}};
+        switch (sqlite3_column_type(use.get(), 1)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 value = sqlite3_column_int64(use.get(), 1);
+            if (value < INT_MIN || value > INT_MAX) {
+                continue; // not readable as an int either; the table's CHECK keeps these out
+            }
+            entry.isInt = true;
+            entry.intValue = static_cast<int>(value);
+            break;
+        }
+        case SQLITE_TEXT:
+            entry.stringValue = ColumnText(use.get(), 1);
+            break;
+        default:
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (code != SQLITE_DONE) {
+        LogFailure("list", "all keys");
+    }
+    return entries;
+}
+
+// Writes all entries in one transaction; false (and nothing written) when any write fails.
+bool KeyValueStore::Connection::Insert(const std::vector<Entry>& entries) const {
+    bool ok = Query(db, "BEGIN") == SQLITE_OK;
+    for (const Entry& entry : entries) {
+        if (!ok) {
+            break;
+        }
+        StatementUse use(upsert);
+        BindText(use.get(), 1, entry.key);
+        if (entry.isInt) {
+            sqlite3_bind_int(use.get(), 2, entry.intValue);
+        } else {
+            BindText(use.get(), 2, entry.stringValue);
+        }
+        ok = sqlite3_step(use.get()) == SQLITE_DONE;
+    }
+    if (ok && Query(db, "COMMIT") == SQLITE_OK) {
+        return true;
+    }
+    LogFailure("carry over", std::to_string(entries.size()) + " values");
+    Query(db, "ROLLBACK");
+    return false;
 }
 
 KeyValueStore::KeyValueStore() = default;
@@ -339,15 +421,21 @@ bool KeyValueStore::Open(const fs::path& file) {
     auto connection = std::make_unique<Connection>();
     Attempt attempt = connection->Open(file.string(), false);
     if (attempt.result == OpenResult::Damaged) {
+        const std::vector<Entry> carried = attempt.readable ? connection->Entries() : std::vector<Entry>{};
         connection.reset();
         const auto aside = MoveAside(file);
         if (!aside) {
             return false;
         }
         log::Error("KeyValueStore: '" + file.string() + "' is damaged (" + attempt.reason +
-                   "); moved it to '" + aside->string() + "' and started an empty store");
+                   "); moved it to '" + aside->string() + "' and started " +
+                   (carried.empty() ? std::string("an empty store")
+                                    : "a new store with its " + std::to_string(carried.size()) + " values"));
         connection = std::make_unique<Connection>();
         attempt = connection->Open(file.string(), false);
+        if (attempt.result == OpenResult::Ok && !carried.empty()) {
+            connection->Insert(carried);
+        }
     }
     if (attempt.result != OpenResult::Ok) {
         log::Error("KeyValueStore: cannot open '" + file.string() + "': " + attempt.reason);
@@ -492,37 +580,11 @@ void KeyValueStore::Flush() {
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
-    std::vector<Entry> entries;
     if (!connection_) {
         LogClosed("list", "all keys");
-        return entries;
+        return {};
     }
-    StatementUse use(connection_->all);
-    int code;
-    while ((code = sqlite3_step(use.get())) == SQLITE_ROW) {
-        Entry entry{ColumnText(use.get(), 0), false, 0, {}};
-        switch (sqlite3_column_type(use.get(), 1)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 value = sqlite3_column_int64(use.get(), 1);
-            if (value < INT_MIN || value > INT_MAX) {
-                continue; // not readable as an int either; the table's CHECK keeps these out
-            }
-            entry.isInt = true;
-            entry.intValue = static_cast<int>(value);
-            break;
-        }
-        case SQLITE_TEXT:
-            entry.stringValue = ColumnText(use.get(), 1);
-            break;
-        default:
-            continue;
-        }
-        entries.push_back(std::move(entry));
-    }
-    if (code != SQLITE_DONE) {
-        connection_->LogFailure("list", "all keys");
-    }
-    return entries;
+    return connection_->Entries();
 }
 
 KeyValueStore& KeyValueStore::Current() {

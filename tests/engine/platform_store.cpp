@@ -219,6 +219,38 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
     }
 }
 
+TEST_F(KeyValueStoreTest, StoreWhoseHeaderRefusesWritesIsReplacedKeepingItsValues) {
+    // Byte 18 of the header is the write format; above 2 SQLite reads the file but refuses writes,
+    // so without a check at open every save of the session would fail.
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file_));
+        store.SetInt("CoinCount", 978);
+        store.SetString("SelectObj", "ItemObj2");
+    }
+    std::string bytes = ReadFile(file_);
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal")); // all in the main file
+    bytes[18] = 0x12;
+    WriteFile(file_, bytes);
+    System::SetClock([] { return int64_t{1700000000}; });
+
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file_));
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("allows no writes"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("with its 2 values"), std::string::npos) << errors[0];
+    EXPECT_TRUE(ReadFile(file_.string() + ".damaged-20231114-221320") == bytes);
+    EXPECT_EQ(store.GetInt("CoinCount"), 978);
+    EXPECT_EQ(store.GetString("SelectObj"), "ItemObj2");
+
+    store.SetInt("CoinCount", 42);
+    store.Close();
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetInt("CoinCount"), 42);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(KeyValueStoreTest, DamagedStoreIsMovedAsideTogetherWithItsWal) {
     // A live store's file and WAL, copied while the last sets are only in the WAL; then pages of
     // the main file that the WAL does not cover are overwritten. The copy kept for inspection must
