@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -49,10 +50,11 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFIRELANE_FUZZ=ON -DFIRELANE_WITH_SDL=OFF $(CMAKE_FLAGS)
 
-# Each fuzzer runs FUZZ_SECONDS on a copy of its seed corpus; findings land in tests/fuzz/findings/.
+# Each fuzzer runs FUZZ_SECONDS on a copy of its seed corpus (FUZZ_SEED fixes libFuzzer's seed);
+# findings land in tests/fuzz/findings/.
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_SEED)
 
 SOAK_EVENTS ?= 1000000
 SOAK_SEED ?= 1

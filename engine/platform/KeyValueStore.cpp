@@ -310,8 +310,11 @@ Attempt KeyValueStore::Connection::Check(bool inMemory) {
     if (fresh) {
         return Create();
     }
+    // The full check, not quick_check: that one skips key order, and a key renamed in place leaves
+    // a row the lookups never find, so a set adds a second row and the old value keeps reading
+    // back. A store of a few dozen keys checks in well under a millisecond.
     std::string verdict;
-    code = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    code = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
         if (verdict.empty()) {
             verdict = ColumnText(s, 0);
         }

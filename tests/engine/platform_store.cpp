@@ -175,6 +175,21 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
              fs::resize_file(f, 100);
          },
          ""},
+        {"a key renamed in place, out of key order",
+         [](const fs::path& f) {
+             {
+                 KeyValueStore store;
+                 ASSERT_TRUE(store.Open(f));
+                 store.SetInt("CoinCount", 978);
+                 store.SetInt("ItemObj2", 1);
+             }
+             std::string bytes = ReadFile(f);
+             const auto at = bytes.find("ItemObj2");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 8, "CoinCoun"); // now sorts before "CoinCount", which follows it
+             WriteFile(f, bytes);
+         },
+         "PRIMARY KEY order"},
         {"another program's database",
          [](const fs::path& f) {
              FillStore(f, 1);
