@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+bool ImageLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libSDL2_image") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Before any test runs only linked libraries are mapped.
+const bool kImageLibraryLinked = ImageLibraryMapped();
 
 std::vector<fs::path> CacheFiles(const fs::path& data) {
     std::vector<fs::path> out;
@@ -67,7 +83,7 @@ TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfter
     EXPECT_EQ(CacheFiles(dir_ / "data").size(), 1u);
 
     // Too short for a header; a good header whose pixels are missing.
-    const std::string damaged[] = {"short", std::string("FLSPR1\0\0\x10\0\0\0\x10\0\0\0", 16)};
+    const std::string damaged[] = {"short", std::string("FLSPR2\0\0\x10\0\0\0\x10\0\0\0", 16)};
     for (const std::string& damage : damaged) {
         std::ofstream(files[0], std::ios::binary | std::ios::trunc) << damage;
         EXPECT_EQ(Load().x, size.x) << "a damaged copy is rasterised again";
@@ -77,6 +93,30 @@ TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfter
     std::ofstream(picture_, std::ios::app) << "<!-- edited -->\n";
     EXPECT_EQ(Load().x, size.x);
     EXPECT_EQ(CacheFiles(dir_ / "data").size(), 2u) << "an edited picture gets a copy of its own";
+}
+
+TEST_F(PerfRasterCache, AStartWithTheCacheFilledNeverLoadsTheImageLibrary) {
+    ASSERT_FALSE(kImageLibraryLinked) << "linked instead of loaded when needed";
+    if (ImageLibraryMapped()) {
+        GTEST_SKIP() << "an earlier test in this process has loaded SDL_image (ctest runs each alone)";
+    }
+    // Another process fills the cache, as an earlier run of the game would.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(Load().x > 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(ImageLibraryMapped());
+
+    EXPECT_GT(Load().x, 0);
+    EXPECT_FALSE(ImageLibraryMapped()) << "read back from the cache without SDL_image";
+
+    fs::remove_all(dir_ / "data" / "sprite-cache");
+    EXPECT_GT(Load().x, 0);
+    EXPECT_TRUE(ImageLibraryMapped()) << "a picture to rasterise loads it";
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 #include "engine/backend/sdl/Pixels.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "engine/backend/sdl/ImageLibrary.h"
 
 #include "engine/ui/Canvas.h"
 
@@ -37,10 +38,10 @@ bool Pixels::SavePng(const std::filesystem::path& file, std::string& error) cons
         error = SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(surface, file.string().c_str());
+    int rc = image::SavePng(surface, file.string().c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
+        error = "cannot write " + file.string() + ": " + SDL_GetError();
         return false;
     }
     return true;

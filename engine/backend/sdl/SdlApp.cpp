@@ -2,7 +2,6 @@
 #include "engine/backend/sdl/SdlApp.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -44,6 +44,7 @@ struct SdlApp::Impl {
     bool textInput = false;
     bool closed = false;
     bool ownsSdl = false;
+    bool iconPending = false;
 };
 
 SdlApp::SdlApp() : impl_(std::make_unique<Impl>()) {}
@@ -133,7 +134,6 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         return false;
     }
     m.ownsSdl = true;
-    IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         log::Error(std::string("sdl: fonts unavailable: ") + TTF_GetError());
     }
@@ -148,18 +148,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         Close();
         return false;
     }
-    if (!options.offscreen) {
-        // The red ladder truck as the window's icon.
-        if (auto file = Resources::Resolve("Icon/Player_1", {".svg"})) {
-            if (SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb")) {
-                if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-                    SDL_SetWindowIcon(m.window, icon);
-                    SDL_FreeSurface(icon);
-                }
-                SDL_RWclose(rw);
-            }
-        }
-    }
+    m.iconPending = !options.offscreen; // set after the first frame is up
     std::string why;
     const bool chosen = RenderDriverChosen();
     if (!chosen && !GpuPresent()) {
@@ -238,7 +227,6 @@ void SdlApp::Close() {
         if (TTF_WasInit() != 0) {
             TTF_Quit();
         }
-        IMG_Quit();
         SDL_Quit();
         m.ownsSdl = false;
     }
@@ -340,8 +328,20 @@ void SdlApp::Draw(World& world) {
 }
 
 void SdlApp::Present() {
-    if (impl_->renderer != nullptr) {
-        SDL_RenderPresent(impl_->renderer);
+    Impl& m = *impl_;
+    if (m.renderer == nullptr) {
+        return;
+    }
+    SDL_RenderPresent(m.renderer);
+    if (m.iconPending) {
+        // The red ladder truck as the window's icon, once the player already sees the game.
+        m.iconPending = false;
+        if (auto file = Resources::Resolve("Icon/Player_1", {".svg"})) {
+            if (SDL_Surface* icon = TextureCache::RasterizeSvg(*file, 128, Sprites::ReadPixelSize(*file))) {
+                SDL_SetWindowIcon(m.window, icon);
+                SDL_FreeSurface(icon);
+            }
+        }
     }
 }
 

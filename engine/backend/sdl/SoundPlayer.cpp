@@ -5,9 +5,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <type_traits>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/backend/sdl/SharedLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -43,19 +43,12 @@ bool LoadMixer() {
     if (m.library != nullptr) {
         return true;
     }
-    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"}) {
-        if ((m.library = SDL_LoadObject(name)) != nullptr) {
-            break;
-        }
-    }
+    m.library = LoadFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"});
     if (m.library == nullptr) {
         return false;
     }
     bool ok = true;
-    auto get = [&](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(m.library, symbol));
-        ok = ok && fn != nullptr;
-    };
+    auto get = [&](auto& fn, const char* symbol) { ResolveFunction(m.library, fn, symbol, ok); };
     get(m.OpenAudio, "Mix_OpenAudio");
     get(m.AllocateChannels, "Mix_AllocateChannels");
     get(m.HaltChannel, "Mix_HaltChannel");

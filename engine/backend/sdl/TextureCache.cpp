@@ -2,7 +2,7 @@
 #include "engine/backend/sdl/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_image.h> // the version only; the library itself is loaded when first needed
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/System.h"
 #include "engine/render/Sprite.h"
@@ -48,10 +49,13 @@ float ReadSlice(const std::filesystem::path& file) {
 
 // Rasterised SVGs are kept in the data folder's sprite-cache: reading one back takes a fraction of a
 // millisecond where rasterising takes a few, and the first frame needs a few dozen. A file is named
-// by the picture's path, size and modification time, the size step and the SDL_image version, so an
-// edited picture or a new rasteriser never meets a stale copy; one that does not read back whole is
-// rasterised again and rewritten.
-constexpr char kRasterMagic[8] = {'F', 'L', 'S', 'P', 'R', '1', 0, 0};
+// by the picture's path, size and modification time, the size step and the SDL_image version built
+// against (asking the library its own would load it), so an edited picture or a new rasteriser never
+// meets a stale copy; one that does not read back whole is rasterised again and rewritten.
+constexpr char kRasterMagic[8] = {'F', 'L', 'S', 'P', 'R', '2', 0, 0};
+// Pictures are kept in the format both renderers keep textures in: uploading one then copies it
+// without converting, and on GL every picture and text line samples through one shader.
+constexpr Uint32 kRasterFormat = SDL_PIXELFORMAT_ARGB8888;
 
 std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int step) {
     const std::filesystem::path& data = System::DataDir();
@@ -61,11 +65,10 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
     if (data.empty() || ec) {
         return {};
     }
-    const SDL_version* image = IMG_Linked_Version();
     std::ostringstream key;
     key << std::filesystem::absolute(file, ec).string() << '|' << size << '|'
-        << time.time_since_epoch().count() << '|' << step << '|' << int(image->major) << '.'
-        << int(image->minor) << '.' << int(image->patch);
+        << time.time_since_epoch().count() << '|' << step << '|' << SDL_IMAGE_MAJOR_VERSION << '.'
+        << SDL_IMAGE_MINOR_VERSION << '.' << SDL_IMAGE_PATCHLEVEL;
     uint64_t hash = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : key.str()) {
         hash = (hash ^ c) * 1099511628211ull;
@@ -85,7 +88,7 @@ SDL_Surface* ReadRaster(const std::filesystem::path& path) {
         return nullptr;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size[0]), static_cast<int>(size[1]),
-                                                    32, SDL_PIXELFORMAT_RGBA32);
+                                                    32, kRasterFormat);
     if (s == nullptr) {
         return nullptr;
     }
@@ -103,25 +106,20 @@ SDL_Surface* ReadRaster(const std::filesystem::path& path) {
     return s;
 }
 
+// `surface` is in kRasterFormat.
 void WriteRaster(const std::filesystem::path& path, SDL_Surface* surface) {
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) {
-        return;
-    }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path tmp = path;
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        uint32_t size[2] = {static_cast<uint32_t>(rgba->w), static_cast<uint32_t>(rgba->h)};
+        uint32_t size[2] = {static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h)};
         out.write(kRasterMagic, sizeof kRasterMagic);
         out.write(reinterpret_cast<const char*>(size), sizeof size);
-        for (int y = 0; y < rgba->h; ++y) {
-            out.write(static_cast<const char*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
-                      static_cast<std::streamsize>(rgba->w) * 4);
+        for (int y = 0; y < surface->h; ++y) {
+            out.write(static_cast<const char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                      static_cast<std::streamsize>(surface->w) * 4);
         }
         if (!out) {
             ec = std::make_error_code(std::errc::io_error);
@@ -133,12 +131,31 @@ void WriteRaster(const std::filesystem::path& path, SDL_Surface* surface) {
     if (ec) {
         std::filesystem::remove(tmp, ec);
     }
-    if (rgba != surface) {
-        SDL_FreeSurface(rgba);
-    }
 }
 
 } // namespace
+
+SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural) {
+    const std::filesystem::path cached = RasterCacheFile(file, step);
+    if (SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached)) {
+        return surface;
+    }
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+        const bool wide = natural.x >= natural.y;
+        surface = image::LoadSizedSvg(rw, wide ? step : 0, wide ? 0 : step);
+        SDL_RWclose(rw);
+    }
+    if (surface != nullptr && surface->format->format != kRasterFormat) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kRasterFormat, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    if (surface != nullptr && !cached.empty()) {
+        WriteRaster(cached, surface);
+    }
+    return surface;
+}
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -179,24 +196,12 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     Vec2 natural = Sprites::ReadPixelSize(file);
     if (svg) {
         slice = ReadSlice(file);
-        const std::filesystem::path cached = RasterCacheFile(file, step);
-        surface = cached.empty() ? nullptr : ReadRaster(cached);
-        if (surface == nullptr) {
-            SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
-            if (rw != nullptr) {
-                bool wide = natural.x >= natural.y;
-                surface = IMG_LoadSizedSVG_RW(rw, wide ? step : 0, wide ? 0 : step);
-                SDL_RWclose(rw);
-            }
-            if (surface != nullptr && !cached.empty()) {
-                WriteRaster(cached, surface);
-            }
-        }
+        surface = RasterizeSvg(file, step, natural);
     } else {
-        surface = IMG_Load(name.c_str());
+        surface = image::Load(name.c_str());
     }
     if (surface == nullptr) {
-        log::Error("sdl: cannot read the picture " + name + ": " + IMG_GetError());
+        log::Error("sdl: cannot read the picture " + name + ": " + SDL_GetError());
         failed_.insert(name);
         return nullptr;
     }
@@ -229,7 +234,7 @@ const TextureCache::Entry* TextureCache::ForSpritePath(std::string_view path, fl
 }
 
 SDL_Texture* TextureCache::MakeProcedural(int size, bool soft) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, kRasterFormat);
     if (s == nullptr) {
         return nullptr;
     }

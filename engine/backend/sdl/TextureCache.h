@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine::sdl {
@@ -39,6 +40,9 @@ public:
     const Entry* ForFile(const std::filesystem::path& file, float drawnPixels);
     // The same for a sprite resource path (a material's texture); unknown paths are remembered.
     const Entry* ForSpritePath(std::string_view path, float drawnPixels);
+    // An SVG rasterised with `step` pixels on its longer side (`natural`: the file's own size), read
+    // back from the sprite cache when it is there; the caller frees it. nullptr when it cannot be read.
+    static SDL_Surface* RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural);
     // A soft white dot (particles, glows) and a plain white pixel.
     SDL_Texture* SoftDot();
     SDL_Texture* White();
