@@ -95,6 +95,28 @@ TEST(SimRunnerTest, ExitCodes) {
     EXPECT_EQ(RunSim("boot\nfrobnicate\n"), kSimMalformed);
 }
 
+TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {
+    const std::string stage4 = "store-int NowLevel 4\nstore-int StageNum 4\nstore-int TutorialFlg 1\nboot\n";
+    const std::string drag = "drag-piece 0 3 5\nexpect pieces.0.IsUsed == true\n";
+    auto file =
+        std::filesystem::temp_directory_path() / ("firelane-sim-drag-" + std::to_string(::getpid()) + ".sim");
+    std::ofstream(file) << stage4 << drag;
+    const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), kSimFailed);
+    EXPECT_NE(output.find(":5: "), std::string::npos) << output;
+    EXPECT_NE(output.find("\"ImgArrow_0\" is not shown"), std::string::npos) << output;
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(RunSim(stage4 + "frames 1\n" + drag), kSimOk);
+}
+
 TEST(SimRunnerTest, StoreValuesSurviveRestartOnTheSameDataFolder) {
     auto dir = std::filesystem::temp_directory_path() / ("firelane-sim-data-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

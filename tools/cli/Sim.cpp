@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "game/App.h"
 #include "game/rewards/DebugPanelSetting.h"
 #include "game/services/AdsSnapshot.h"
@@ -287,8 +288,20 @@ bool SimRunner::Press(const std::string& target, std::string& error) {
 }
 
 bool SimRunner::DragPiece(int piece, float worldX, float worldY, std::string& error) {
+    const std::string name = "ImgArrow_" + std::to_string(piece);
     engine::Vec2 from;
-    if (!SimObjectScreenCenter(engine::World::Current(), "ImgArrow_" + std::to_string(piece), from, error)) {
+    if (!SimObjectScreenCenter(engine::World::Current(), name, from, error)) {
+        return false;
+    }
+    // A finger cannot drag a button that is not on screen: a drag there would do nothing and the
+    // script would go on as if a piece had been placed.
+    const engine::GameObject* button = engine::World::Current().Find(name);
+    const auto* image = button->GetComponent<engine::Image>();
+    if (image == nullptr || !image->Enabled()) {
+        error =
+            "piece button \"" + name +
+            "\" is not shown (a stage shows its piece buttons in the frame after it loads: run `frames 1` "
+            "after boot)";
         return false;
     }
     float tx = 0, ty = 0;
