@@ -48,6 +48,23 @@ bool IsInside(const fs::path& target, const fs::path& root) {
     return true;
 }
 
+// The canonical form of the root folder last asked for. Every lookup starts at the root; working
+// out its canonical form each time cost a link lookup per folder above it.
+std::optional<fs::path> CanonicalRoot(const fs::path& rootFolder, std::error_code& ec) {
+    static fs::path asked;
+    static fs::path canonical;
+    if (!canonical.empty() && asked == rootFolder && fs::is_directory(canonical, ec)) {
+        return canonical;
+    }
+    canonical = fs::canonical(rootFolder, ec);
+    if (ec) {
+        canonical.clear();
+        return std::nullopt;
+    }
+    asked = rootFolder;
+    return canonical;
+}
+
 } // namespace
 
 fs::path Resources::DefaultRoot() {
@@ -80,31 +97,57 @@ std::optional<fs::path> Resources::ResolveUnder(const fs::path& rootFolder, std:
         return std::nullopt;
     }
     std::error_code ec;
-    const fs::path root = fs::canonical(rootFolder, ec);
-    if (ec) {
+    const std::optional<fs::path> canonicalRoot = CanonicalRoot(rootFolder, ec);
+    if (!canonicalRoot) {
         log::Error("Resources: resource root '" + rootFolder.string() + "' is not usable: " + ec.message());
         return std::nullopt;
     }
+    const fs::path& root = *canonicalRoot;
     for (std::string_view ext : extensions) {
         if (auto problem = ProblemWith(ext); !problem.empty() || ext.find('/') != std::string_view::npos) {
             Refuse(std::string(resourcePath) + std::string(ext), "bad extension");
             return std::nullopt;
         }
-        const fs::path candidate = root / (std::string(resourcePath) + std::string(ext));
-        if (!fs::exists(candidate, ec)) {
+        // Below the root only a link can lead elsewhere ("..", absolute paths and backslashes are
+        // refused above), so each part is looked at without following links. A path without one is
+        // its own canonical form; one with a link is resolved and must still end inside the root.
+        fs::path candidate = root;
+        fs::file_status status;
+        bool found = true;
+        bool throughLink = false;
+        for (const fs::path& part : fs::path(std::string(resourcePath) + std::string(ext))) {
+            if (part.empty() || part == ".") {
+                continue;
+            }
+            candidate /= part;
+            status = fs::symlink_status(candidate, ec);
+            if (ec || !fs::exists(status)) {
+                found = false;
+                break;
+            }
+            throughLink = throughLink || fs::is_symlink(status);
+        }
+        if (!found) {
             continue;
         }
-        const fs::path target = fs::canonical(candidate, ec);
-        if (ec) {
-            Refuse(resourcePath, "cannot be resolved: " + ec.message());
-            return std::nullopt;
+        if (throughLink) {
+            const fs::path target = fs::canonical(candidate, ec);
+            if (ec) {
+                if (!fs::exists(candidate, ec)) {
+                    continue; // a dangling link: missing, as before
+                }
+                Refuse(resourcePath, "cannot be resolved: " + ec.message());
+                return std::nullopt;
+            }
+            if (!IsInside(target, root)) {
+                Refuse(resourcePath, "leads outside the resource root (to '" + target.string() + "')");
+                return std::nullopt;
+            }
+            candidate = target;
+            status = fs::status(candidate, ec);
         }
-        if (!IsInside(target, root)) {
-            Refuse(resourcePath, "leads outside the resource root (to '" + target.string() + "')");
-            return std::nullopt;
-        }
-        if (fs::is_regular_file(target, ec)) {
-            return target;
+        if (fs::is_regular_file(status)) {
+            return candidate;
         }
     }
     return std::nullopt;

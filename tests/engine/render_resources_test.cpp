@@ -83,6 +83,19 @@ TEST(ResourcesTest, PathsThatWouldLeaveTheResourceFolderAreRefusedUnopened) {
     }
     EXPECT_FALSE(Resources::Resolve(std::string("Framework\0x", 11), {".csv"}).has_value());
 
+    // Links that stay inside resolve to their target; a dangling one is simply missing; redundant
+    // "." and "//" parts name the same file.
+    fs::create_symlink(root / "Framework/CSV/Language.csv", root / "Framework/CSV/Inside.csv");
+    fs::create_directory_symlink(root / "Framework", root / "Alias");
+    fs::create_symlink(root / "Framework/CSV/Gone.csv", root / "Framework/CSV/Dangling.csv");
+    const fs::path language = fs::canonical(root / "Framework/CSV/Language.csv");
+    log::Clear();
+    EXPECT_EQ(Resources::Resolve("Framework/CSV/Inside", {".csv"}), language);
+    EXPECT_EQ(Resources::Resolve("Alias/CSV/Language", {".csv"}), language);
+    EXPECT_EQ(Resources::Resolve("./Framework//CSV/Language", {".csv"}), language);
+    EXPECT_FALSE(Resources::Resolve("Framework/CSV/Dangling", {".csv"}).has_value());
+    EXPECT_TRUE(log::Lines().empty()) << log::Lines().front().text;
+
     Resources::SetRoot(saved);
     fs::remove_all(root);
     fs::remove(outside);
