@@ -134,7 +134,7 @@ std::optional<fs::path> Resources::ResolveUnder(const fs::path& rootFolder, std:
             const fs::path target = fs::canonical(candidate, ec);
             if (ec) {
                 if (!fs::exists(candidate, ec)) {
-                    continue; // a dangling link: missing, as before
+                    continue; // a dangling link: the resource is missing
                 }
                 Refuse(resourcePath, "cannot be resolved: " + ec.message());
                 return std::nullopt;

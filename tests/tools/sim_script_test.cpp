@@ -78,12 +78,20 @@ TEST(SimValuesTest, PathsAndComparisons) {
     }
 }
 
-int RunSim(const std::string& text) {
+// Runs a script through the binary; its exit code, and what it printed when `output` is given.
+int RunSim(const std::string& text, std::string* output = nullptr) {
     auto file =
         std::filesystem::temp_directory_path() / ("firelane-sim-test-" + std::to_string(::getpid()) + ".sim");
     std::ofstream(file) << text;
-    std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
+    const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        if (output != nullptr) {
+            *output += buffer;
+        }
+    }
+    const int status = pipe != nullptr ? ::pclose(pipe) : -1;
     std::filesystem::remove(file);
     return WEXITSTATUS(status);
 }
@@ -98,21 +106,10 @@ TEST(SimRunnerTest, ExitCodes) {
 TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {
     const std::string stage4 = "store-int NowLevel 4\nstore-int StageNum 4\nstore-int TutorialFlg 1\nboot\n";
     const std::string drag = "drag-piece 0 3 5\nexpect pieces.0.IsUsed == true\n";
-    auto file =
-        std::filesystem::temp_directory_path() / ("firelane-sim-drag-" + std::to_string(::getpid()) + ".sim");
-    std::ofstream(file) << stage4 << drag;
-    const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " 2>&1";
     std::string output;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), kSimFailed);
+    EXPECT_EQ(RunSim(stage4 + drag, &output), kSimFailed);
     EXPECT_NE(output.find(":5: "), std::string::npos) << output;
     EXPECT_NE(output.find("\"ImgArrow_0\" is not shown"), std::string::npos) << output;
-    std::filesystem::remove(file);
 
     EXPECT_EQ(RunSim(stage4 + "frames 1\n" + drag), kSimOk);
 }
