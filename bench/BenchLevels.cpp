@@ -26,9 +26,9 @@ namespace {
 namespace cs = content::stages;
 using GD = Travane::GlobalDataScript;
 
-using bench::kStages;
 using bench::LargestStage;
 using bench::LoadStage;
+using bench::Stages;
 
 struct Quiet {
     Quiet() { engine::log::SetEcho(false); }
@@ -141,11 +141,12 @@ void BM_LevelsSolve(benchmark::State& state) {
         benchmark::DoNotOptimize(cs::SolveStage(*def).solvable);
     }
 }
-BENCHMARK(BM_LevelsSolve)->DenseRange(1, kStages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsSolve)->DenseRange(1, Stages())->Unit(benchmark::kMillisecond);
 
 void BM_LevelsSolveAll(benchmark::State& state) {
     std::vector<cs::StageDef> defs;
-    for (int n = 1; n <= kStages; ++n) {
+    const int stageCount = Stages();
+    for (int n = 1; n <= stageCount; ++n) {
         if (auto d = LoadStage(n)) {
             defs.push_back(*d);
         }
@@ -162,7 +163,8 @@ BENCHMARK(BM_LevelsSolveAll)->Unit(benchmark::kMillisecond);
 // Every stage played to its clear in the real headless game; reports game seconds per wall second.
 void BM_Playthrough(benchmark::State& state) {
     std::vector<std::pair<cs::StageDef, cs::SolveResult>> stages;
-    for (int n = 1; n <= kStages; ++n) {
+    const int stageCount = Stages();
+    for (int n = 1; n <= stageCount; ++n) {
         if (auto d = LoadStage(n)) {
             stages.emplace_back(*d, cs::SolveStage(*d));
         }

@@ -16,7 +16,7 @@ std::optional<cs::StageDef> LoadStage(int n) {
 int LargestStage() {
     int best = 1;
     int bestCells = 0;
-    for (int n = 1; n <= kStages; ++n) {
+    for (int n = 1; n <= Stages(); ++n) {
         if (auto s = LoadStage(n); s && s->width * s->height > bestCells) {
             bestCells = s->width * s->height;
             best = n;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchStages.h"
+
 namespace bench {
 
 namespace {
@@ -55,7 +57,7 @@ struct Figure {
 const std::vector<Figure>& Figures() {
     static const std::vector<Figure> figures = [] {
         std::vector<Figure> f;
-        for (int n = 1; n <= 11; ++n) {
+        for (int n = 1; n <= bench::Stages(); ++n) {
             f.push_back({"levels solve, stage " + std::to_string(n), "BM_LevelsSolve/" + std::to_string(n),
                          "", "ms", 1e-3});
         }

@@ -4,6 +4,7 @@
 #include "content/scenes/SceneParts.h"
 #include "engine/core/World.h"
 #include "engine/platform/ServicesPump.h"
+#include "game/Catalogue.h"
 #include "game/SnapshotParts.h"
 #include "game/services/AdsSnapshot.h"
 
@@ -23,7 +24,7 @@ void Install(engine::World& world) {
 }
 
 const char* StartScene() {
-    return "GameMain";
+    return Travane::catalogue::kSceneGameMain;
 }
 
 void AddToSnapshot(engine::World& world, nlohmann::json& snapshot, const SnapshotOptions& /*options*/) {

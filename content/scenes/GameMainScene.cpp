@@ -2,14 +2,15 @@
 #include "content/scenes/SceneParts.h"
 #include "content/scenes/UiBuilder.h"
 #include "engine/core/World.h"
+#include "game/Catalogue.h"
 #include "game/stage/GameMainScript.h"
 
 namespace content {
 void RegisterGameMainScene(engine::World& world) {
-    world.RegisterScene("GameMain", [](engine::World& w) {
+    world.RegisterScene(Travane::catalogue::kSceneGameMain, [](engine::World& w) {
         // First object of the scene, so that its start-up values are in the game state before any
         // other script of the scene reads them in its own first frame.
-        engine::GameObject* main = w.CreateObject("GameMain");
+        engine::GameObject* main = w.CreateObject(Travane::catalogue::kSceneGameMain);
         auto* script = main->AddComponent<GameMainScript>();
         engine::GameObject* canvas = ui::MakeCanvas(w, "Canvas");
         AddServiceObjects(w);

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Catalogue.h"
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/stage/PieceParentScript.h"
 #include "game/vehicle/PlayerScript.h"
@@ -32,8 +33,6 @@ using engine::World;
 namespace paths = stages::paths;
 
 namespace {
-
-constexpr int kSkinCount = 5;
 
 struct EffectDef {
     const char* path;
@@ -163,8 +162,8 @@ void RegisterPuzzleTemplates(World& world) {
             return go;
         });
     }
-    for (int skin = 1; skin <= kSkinCount; ++skin) {
-        world.RegisterTemplate("Player/Player" + std::to_string(skin),
+    for (int skin = 1; skin <= Travane::catalogue::kSkinCount; ++skin) {
+        world.RegisterTemplate(Travane::catalogue::kSkinPrefabPrefix + std::to_string(skin),
                                [skin](World& w) { return BuildVehicle(w, skin); });
     }
     for (int d = 0; d < 4; ++d) {

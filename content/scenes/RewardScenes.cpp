@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Catalogue.h"
 #include "game/rewards/ItemControlScript.h"
 
 namespace content {
@@ -60,9 +61,12 @@ void RegisterRewardTemplates(engine::World& world) {
 
 void RegisterRewardScenes(engine::World& world) {
     reward::RegisterRewardTemplates(world);
-    world.RegisterScene("ProgressResult", [](engine::World& w) { reward::BuildProgressResultScene(w); });
-    world.RegisterScene("StarRoulette", [](engine::World& w) { reward::BuildStarRouletteScene(w); });
-    world.RegisterScene("ItemCollection", [](engine::World& w) { reward::BuildItemCollectionScene(w); });
+    world.RegisterScene(Travane::catalogue::kSceneProgressResult,
+                        [](engine::World& w) { reward::BuildProgressResultScene(w); });
+    world.RegisterScene(Travane::catalogue::kSceneStarRoulette,
+                        [](engine::World& w) { reward::BuildStarRouletteScene(w); });
+    world.RegisterScene(Travane::catalogue::kSceneItemCollection,
+                        [](engine::World& w) { reward::BuildItemCollectionScene(w); });
 }
 
 } // namespace content

@@ -10,6 +10,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Catalogue.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/services/OnAdFailedScript.h"
 #include "game/ui/MsgboxScript.h"
@@ -18,7 +19,6 @@ namespace content {
 
 namespace {
 
-constexpr const char* kAdMobPath = "Framework/Prefab/AdMob";
 constexpr const char* kAdsFailedPath = "Framework/Prefab/PnlAdsFailed";
 constexpr const char* kMsgboxPath = "Framework/Prefab/Msgbox";
 
@@ -102,7 +102,7 @@ engine::GameObject* BuildAdsFailedPanel(engine::World& world) {
 // The ad object. Its error policy is IGNORE: a player who asked for a reward gets it even when no
 // advertisement could be shown, and no box interrupts play when loads fail (docs/content.md).
 engine::GameObject* BuildAdMob(engine::World& world) {
-    engine::GameObject* root = world.CreateObject("AdMob");
+    engine::GameObject* root = world.CreateObject(Travane::catalogue::kAdObjectName);
     auto* controller = root->AddComponent<Travane::AdMobControllerScript>();
     controller->ErrorType = Travane::AdMobControllerScript::ADMOB_ERROR_TYPE::IGNORE;
     controller->Loading = world.FindTemplate(kMsgboxPath);
@@ -114,7 +114,7 @@ engine::GameObject* BuildAdMob(engine::World& world) {
 void RegisterServiceTemplates(engine::World& world) {
     world.RegisterTemplate(kMsgboxPath, BuildMsgbox);
     world.RegisterTemplate(kAdsFailedPath, BuildAdsFailedPanel);
-    world.RegisterTemplate(kAdMobPath, BuildAdMob);
+    world.RegisterTemplate(Travane::catalogue::kAdTemplate, BuildAdMob);
 }
 
 } // namespace content

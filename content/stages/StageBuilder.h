@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "content/stages/StageFile.h"
+#include "game/Catalogue.h"
 
 namespace engine {
 class World;
@@ -22,7 +23,7 @@ namespace content::stages {
 
 // Resource paths the builder and the puzzle scene share.
 namespace paths {
-constexpr const char* kStagePrefix = "StagePrefab/Stage";
+constexpr const char* kStagePrefix = Travane::catalogue::kStagePrefix;
 constexpr const char* kPassEffect = "Effect/Pass";
 constexpr const char* kExplosion = "Effect/Explosion";
 constexpr const char* kSmoke = "Effect/Smoke";

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Resources.h"
+#include "game/Catalogue.h"
 
 namespace content::stages {
 
@@ -601,7 +602,8 @@ std::optional<StageDef> LoadStageFile(const std::filesystem::path& path, std::ve
 }
 
 std::optional<std::filesystem::path> StageFilePath(int n) {
-    return engine::Resources::Resolve("StagePrefab/Stage" + std::to_string(n), {".json"});
+    return engine::Resources::Resolve(Travane::catalogue::kStagePrefix + std::to_string(n),
+                                      {Travane::catalogue::kStageExtension});
 }
 
 std::vector<StageError> ValidateStage(const StageDef& s) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/Catalogue.h"
 #include "game/services/AdMobControllerScript.h"
 
 namespace Travane::rewards {
@@ -25,10 +26,10 @@ void SetText(const engine::Handle<engine::Text>& label, std::string text) {
 }
 
 engine::Handle<AdMobControllerScript> FindAdMob(engine::World& world) {
-    engine::GameObject* go = world.Find("AdMob");
-    AdMobControllerScript* ad = go != nullptr ? go->GetComponent<AdMobControllerScript>() : nullptr;
+    AdMobControllerScript* ad = AdMobControllerScript::Find(world);
     if (ad == nullptr) {
-        engine::log::Error("no ad controller on a scene object \"AdMob\"");
+        engine::log::Error(std::string("no ad controller on a scene object \"") + catalogue::kAdObjectName +
+                           "\"");
     }
     return engine::Handle<AdMobControllerScript>(ad);
 }

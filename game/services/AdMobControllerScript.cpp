@@ -12,11 +12,25 @@
 #include "engine/platform/System.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
+#include "game/Catalogue.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
 #include "game/ui/MsgboxScript.h"
 
 namespace Travane {
+
+AdMobControllerScript* AdMobControllerScript::Find(engine::World& world) {
+    engine::GameObject* object = world.Find(catalogue::kAdObjectName);
+    return object != nullptr ? object->GetComponent<AdMobControllerScript>() : nullptr;
+}
+
+int AdMobControllerScript::CountObjects(const engine::World& world) {
+    int count = 0;
+    for (const engine::GameObject* o : world.AllObjects()) {
+        count += (!o->IsDestroyed() && o->Name() == catalogue::kAdObjectName) ? 1 : 0;
+    }
+    return count;
+}
 
 namespace {
 

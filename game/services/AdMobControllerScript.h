@@ -31,6 +31,12 @@ public:
     // Listeners of the ad events without arguments; scene data adds them.
     using EventListeners = std::vector<std::function<void()>>;
 
+    // The controller on the world's ad object (catalogue::kAdObjectName), or none when there is no
+    // such object or it carries no controller.
+    static AdMobControllerScript* Find(engine::World& world);
+    // How many live objects of the world carry the ad object's name (one is right).
+    static int CountObjects(const engine::World& world);
+
     AdMobControllerScript();
     AdMobControllerScript(const AdMobControllerScript& other);
     ~AdMobControllerScript() override;

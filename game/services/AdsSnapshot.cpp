@@ -30,8 +30,7 @@ const char* ToString(AdMobControllerScript::ADMOB_ERROR_TYPE type) {
 }
 
 AdMobControllerScript* FindController(engine::World& world) {
-    engine::GameObject* adMob = world.Find("AdMob");
-    return adMob != nullptr ? adMob->GetComponent<AdMobControllerScript>() : nullptr;
+    return AdMobControllerScript::Find(world);
 }
 
 template <class AdPtr> bool Loaded(const AdPtr& ad) {
@@ -284,10 +283,7 @@ void AddAdsSnapshot(engine::World& world, nlohmann::json& snapshot) {
         const auto* text = box->GetComponentInChildren<engine::Text>(true);
         msgBox = text != nullptr ? text->GetText() : std::string();
     }
-    int adMobObjects = 0;
-    for (const engine::GameObject* o : world.AllObjects()) {
-        adMobObjects += (!o->IsDestroyed() && o->Name() == "AdMob") ? 1 : 0;
-    }
+    const int adMobObjects = AdMobControllerScript::CountObjects(world);
     const auto* ads = dynamic_cast<const engine::LocalAds*>(&engine::Services::Ads());
     snapshot["ads"] = {
         {"DebugSkip", controller->DebugSkip()},

@@ -17,8 +17,6 @@ void OnAdFailedScript::AppQuitEvent() {
 void OnAdFailedScript::AdsReloadEvent(engine::GameObject* /*button*/) {
     engine::World& world = gameObject().world();
     // The controller is looked up, but reloading stays with it: it retries failed loads by itself.
-    if (engine::GameObject* adMob = world.Find("AdMob")) {
-        (void)adMob->GetComponent<Travane::AdMobControllerScript>();
-    }
+    (void)Travane::AdMobControllerScript::Find(world);
     world.Destroy(&gameObject());
 }

@@ -6,25 +6,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/Catalogue.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/services/GAManagerScript.h"
 #include "game/state/GlobalDataScript.h"
 
 using Travane::GlobalDataScript;
-
-namespace {
-constexpr int kItemCount = 5;
-constexpr const char* kAdObjectName = "AdMob";
-constexpr const char* kAdTemplate = "Framework/Prefab/AdMob";
-} // namespace
+namespace catalogue = Travane::catalogue;
 
 void GameMainScript::Awake() {
     engine::World& w = gameObject().world();
-    engine::GameObject* ad = w.Find(kAdObjectName);
+    engine::GameObject* ad = w.Find(catalogue::kAdObjectName);
     if (ad == nullptr) {
-        ad = w.Instantiate(kAdTemplate);
+        ad = w.Instantiate(catalogue::kAdTemplate);
         if (ad != nullptr) {
-            ad->SetName(kAdObjectName);
+            ad->SetName(catalogue::kAdObjectName);
         }
     }
     if (ad == nullptr) {
@@ -52,13 +48,19 @@ void GameMainScript::Start() {
 }
 
 void GameMainScript::WriteStartUpValues() {
-    GlobalDataScript::SetGameMaxLevel(11);
+    const int stages = catalogue::StageCount();
+    if (stages == 0) {
+        engine::log::Error(std::string("GameMainScript: no stage files \"") + catalogue::kStagePrefix +
+                           "<N>" + catalogue::kStageExtension +
+                           "\" under the resources; the game has no levels");
+    }
+    GlobalDataScript::SetGameMaxLevel(stages);
     GlobalDataScript::SetGameUpProgress(5);
-    GlobalDataScript::SetGameSceneName("GameMain");
+    GlobalDataScript::SetGameSceneName(catalogue::kSceneGameMain);
 
     std::vector<std::string> icons;
     std::vector<std::string> prefabs;
-    for (int n = 1; n <= kItemCount; ++n) {
+    for (int n = 1; n <= catalogue::kSkinCount; ++n) {
         icons.push_back(PLAYER_ICON_PATH + std::to_string(n));
         prefabs.push_back(PLAYER_PREFAB_PATH + std::to_string(n));
     }
@@ -136,7 +138,7 @@ void GameMainScript::LoadLevelStage() {
         }
     }
     if (stage == nullptr) {
-        return; // the layouts 1 ... 11 are missing or broken; their loader has logged why
+        return; // every layout is missing or broken; their loader has logged why
     }
     engine::GameObject* level = w.Instantiate(stage);
     LevelStage = level;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/Catalogue.h"
 #include "game/state/ItemObjScript.h"
 
 namespace game {
@@ -29,9 +30,9 @@ public:
     static constexpr int SCREEN_WIDTH = 1080;
     static constexpr int SCREEN_HEIGHT = 1920;
 
-    static constexpr const char* SCENE_PROGRESS_RESULT = "ProgressResult";
-    static constexpr const char* SCENE_STAR_ROULETTE = "StarRoulette";
-    static constexpr const char* SCENE_ITEM_COLLECTION = "ItemCollection";
+    static constexpr const char* SCENE_PROGRESS_RESULT = catalogue::kSceneProgressResult;
+    static constexpr const char* SCENE_STAR_ROULETTE = catalogue::kSceneStarRoulette;
+    static constexpr const char* SCENE_ITEM_COLLECTION = catalogue::kSceneItemCollection;
 
 private:
     static constexpr const char* RESOURCE_PREFAB_PATH = "Framework/Prefab/";

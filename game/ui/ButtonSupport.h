@@ -7,9 +7,6 @@
 
 namespace Travane::button_support {
 
-// Name of the scene object that carries the ad controller.
-inline constexpr const char* AD_OBJECT_NAME = "AdMob";
-
 // Plays the click sound of the button's own audio source, looked up on each press; none, no sound.
 inline void PlayClick(const engine::GameObject& button) {
     if (auto* source = button.GetComponent<engine::AudioSource>()) {
@@ -17,10 +14,9 @@ inline void PlayClick(const engine::GameObject& button) {
     }
 }
 
-// The ad controller on the scene object "AdMob", or none when the scene has no such object.
+// The ad controller on the scene's ad object, or none when the scene has no such object.
 inline engine::Handle<AdMobControllerScript> FindAdMob() {
-    engine::GameObject* adMob = engine::world().Find(AD_OBJECT_NAME);
-    return adMob != nullptr ? adMob->GetComponent<AdMobControllerScript>() : nullptr;
+    return engine::Handle<AdMobControllerScript>(AdMobControllerScript::Find(engine::world()));
 }
 
 } // namespace Travane::button_support

@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Catalogue.h"
 #include "game/puzzle/RoadScript.h"
 #include "game/stage/GameMainScript.h"
 #include "game/stage/StageControllerScript.h"
@@ -97,7 +98,8 @@ TEST_F(LevelsGameMain, FirstStartWithAnEmptyStore) {
     EXPECT_EQ(w.FindWithTag("PlayerPos"), nullptr);
     EXPECT_EQ(Store().GetInt("ItemObj1", -1), 1);
     EXPECT_EQ(Store().GetInt("VibeSelect", -1), 0);
-    EXPECT_EQ(GlobalDataScript::GameMaxLevel(), 11);
+    EXPECT_EQ(GlobalDataScript::GameMaxLevel(), Travane::catalogue::StageCount());
+    EXPECT_EQ(GlobalDataScript::GameMaxLevel(), 11); // the shipped stage files
     EXPECT_EQ(GlobalDataScript::GachaPrice().size(), 10u);
     EXPECT_EQ(GlobalDataScript::RouletteItemNum()[5], 500);
     ASSERT_FALSE(analytics_->Events().empty());
@@ -136,7 +138,7 @@ TEST_F(LevelsGameMain, LevelsBeyondTheLayoutsTakeAndKeepARandomOne) {
     StartGame();
     int stage = GlobalDataScript::StageNum();
     EXPECT_GE(stage, 1);
-    EXPECT_LE(stage, 11);
+    EXPECT_LE(stage, GlobalDataScript::GameMaxLevel());
     EXPECT_EQ(Store().GetInt("StageNum", -1), stage);
     ASSERT_EQ(Stages().size(), 1u);
     EXPECT_EQ(Stages()[0]->Name(), "Stage" + std::to_string(stage));
@@ -248,7 +250,9 @@ TEST(LevelsDeterminism, SameRunSameSnapshot) {
 // input: the fewest-piece placement the search puts first clears (no other candidate needed), about
 // when the model says, and the run with no piece fails in the game as in the model.
 TEST(LevelsTool, ModelAnswersOfEveryShippedStageClearInTheGame) {
-    for (int n = 1; n <= 11; ++n) {
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
+    const int stages = Travane::catalogue::StageCount();
+    for (int n = 1; n <= stages; ++n) {
         SCOPED_TRACE("stage " + std::to_string(n));
         engine::Resources::SetRoot(engine::Resources::DefaultRoot());
         auto path = content::stages::StageFilePath(n);
@@ -300,7 +304,8 @@ TEST(LevelsTool, CheckProvesEveryShippedStageAndSolvePrintsJson) {
     int status = 0;
     std::string out = RunTool("levels check", status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("11 stages checked: 11 ok, 0 failed"), std::string::npos) << out;
+    const std::string stages = std::to_string(Travane::catalogue::StageCount());
+    EXPECT_NE(out.find(stages + " stages checked: " + stages + " ok, 0 failed"), std::string::npos) << out;
     out = RunTool("levels solve 1 --json", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out,

@@ -13,6 +13,7 @@
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
 #include "engine/platform/Resources.h"
+#include "game/Catalogue.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ bool SamePlacements(const std::vector<Placement>& a, const std::vector<Placement
 // fixtures with a shuttle, a loop through a piece tile and tiles the engine never reaches.
 TEST(LevelsModel, ForkingSearchAgreesWithReplayingEveryPlacement) {
     std::vector<std::pair<std::string, StageDef>> stages;
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= Travane::catalogue::StageCount(); ++n) {
         auto s = ShippedStage(n);
         ASSERT_TRUE(s.has_value()) << "stage " << n;
         stages.emplace_back("stage " + std::to_string(n), *s);
@@ -399,7 +400,9 @@ TEST(LevelsShippedStages, EveryStageIsValidAndSolvable) {
     engine::Resources::SetRoot(engine::Resources::DefaultRoot());
     int swipeStages = 0;
     int twoHouseStages = 0;
-    for (int n = 1; n <= 11; ++n) {
+    const int count = Travane::catalogue::StageCount();
+    EXPECT_EQ(count, 11); // the shipped stage files
+    for (int n = 1; n <= count; ++n) {
         auto path = StageFilePath(n);
         ASSERT_TRUE(path.has_value()) << "stage " << n;
         std::vector<StageError> errors;

@@ -10,6 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Resources.h"
+#include "game/Catalogue.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tools/cli/Sim.h"
@@ -26,7 +28,6 @@ using Travane::GlobalDataScript;
 
 namespace {
 
-constexpr int kStageCount = 11;
 constexpr size_t kMaxConfirmTries = 8;
 
 std::string PlacementText(const Placement& p) {
@@ -165,8 +166,14 @@ int CheckCommand(const std::vector<std::string>& files, bool inGame,
                  const std::optional<std::filesystem::path>& dataDir, uint32_t seed) {
     std::vector<std::pair<int, std::filesystem::path>> todo;
     int failures = 0;
+    const int stageCount = files.empty() ? Travane::catalogue::StageCount() : 0;
+    if (files.empty() && stageCount == 0) {
+        std::cout << "no stage files StagePrefab/Stage<N>.json under " << engine::Resources::Root().string()
+                  << "\n0 stages checked: 0 ok, 1 failed\n";
+        return 1;
+    }
     if (files.empty()) {
-        for (int n = 1; n <= kStageCount; ++n) {
+        for (int n = 1; n <= stageCount; ++n) {
             auto path = content::stages::StageFilePath(n);
             if (!path) {
                 std::cout << "Stage " << n << ": FAILED\n  StagePrefab/Stage" << n
@@ -202,7 +209,7 @@ int CheckCommand(const std::vector<std::string>& files, bool inGame,
         }
         std::cout.flush();
     }
-    int checked = static_cast<int>(files.empty() ? kStageCount : static_cast<int>(files.size()));
+    int checked = files.empty() ? stageCount : static_cast<int>(files.size());
     std::cout << checked << " stage" << (checked == 1 ? "" : "s") << " checked: " << (checked - failures)
               << " ok, " << failures << " failed\n";
     return failures == 0 ? 0 : 1;
@@ -335,7 +342,8 @@ int RunLevelsCommand(int argc, char** argv) {
     CLI::App* check = app.add_subcommand("check", "validate every stage file and prove each stage solvable");
     std::vector<std::string> files;
     bool modelOnly = false;
-    check->add_option("FILES", files, "stage files to check instead of StagePrefab/Stage1..11 (model only)");
+    check->add_option("FILES", files,
+                      "stage files to check instead of every StagePrefab/Stage<N>.json (model only)");
     check->add_flag("--model-only", modelOnly, "skip the confirmation in the headless game");
 
     CLI::App* solve = app.add_subcommand("solve", "search a stage's placements and print the fewest pieces");

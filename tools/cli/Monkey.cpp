@@ -21,6 +21,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Catalogue.h"
+#include "game/services/AdMobControllerScript.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tools/cli/Sim.h"
@@ -142,14 +144,10 @@ public:
                 }
             }
         }
-        int adObjects = 0;
-        for (engine::GameObject* o : world.AllObjects()) {
-            if (!o->IsDestroyed() && o->Name() == "AdMob") {
-                ++adObjects;
-            }
-        }
+        const int adObjects = Travane::AdMobControllerScript::CountObjects(world);
         if (adObjects != 1) {
-            return "expected one \"AdMob\" object, found " + std::to_string(adObjects);
+            return std::string("expected one \"") + Travane::catalogue::kAdObjectName + "\" object, found " +
+                   std::to_string(adObjects);
         }
         if (world.ObjectCount() > options_.maxObjects) {
             return "scene holds " + std::to_string(world.ObjectCount()) + " objects";

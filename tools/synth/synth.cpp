@@ -3,6 +3,10 @@
 // Usage: firelane_synth OUTDIR. Every clip is computed from oscillators, noise and envelopes, so the
 // sounds need no recorded assets and come out identical on every build. A file whose bytes would not
 // change is not rewritten, only marked fresh.
+//
+// The table in main() is the one list of the game's sounds: besides "<name>.wav" for each clip the
+// synthesiser writes the manifest "sounds.txt" (one name a line, in table order), which the build
+// depends on and the tests read. Adding a sound is one entry in that table.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int kRate = 44100;
+constexpr const char* kManifest = "sounds.txt";
 constexpr double kTau = 6.283185307179586;
 
 using Samples = std::vector<double>;
@@ -263,12 +268,20 @@ int main(int argc, char** argv) {
         {"coin_end", CoinEnd},
         {"grant", [] { return Fanfare(1.8, 0.12, 0.32); }},
     };
+    std::string manifest;
     for (const auto& [name, make] : clips) {
         std::filesystem::path file = dir / (std::string(name) + ".wav");
         if (!WriteIfChanged(file, EncodeWav(make()))) {
             std::fprintf(stderr, "firelane_synth: cannot write %s\n", file.c_str());
             return 1;
         }
+        manifest += std::string(name) + "\n";
+    }
+    // Written last: the build takes a fresh manifest to mean every clip in it is written.
+    std::filesystem::path list = dir / kManifest;
+    if (!WriteIfChanged(list, std::vector<char>(manifest.begin(), manifest.end()))) {
+        std::fprintf(stderr, "firelane_synth: cannot write %s\n", list.c_str());
+        return 1;
     }
     return 0;
 }

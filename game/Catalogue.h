@@ -1,0 +1,33 @@
+// The game's catalogue: the stages, skins, scenes and the ad object, each named in one place.
+//
+// Stages are counted from their files, so a stage is added by adding its file: StageCount() is the
+// highest N for which "StagePrefab/Stage<N>.json" is a resource (a gap below it stays in the count, so
+// a missing file is reported instead of silently shortening the game). Skins are numbered 1 ...
+// kSkinCount; skin N is the template "Player/Player<N>" with the icon "Icon/Player_<N>".
+#pragma once
+
+namespace Travane::catalogue {
+
+// Stage layouts: the resource "StagePrefab/Stage<N>" is read from "StagePrefab/Stage<N>.json".
+inline constexpr const char* kStagePrefix = "StagePrefab/Stage";
+inline constexpr const char* kStageFolder = "StagePrefab";
+inline constexpr const char* kStageExtension = ".json";
+// The number of stages the resource root holds (0 when it holds none).
+int StageCount();
+
+// Vehicle skins.
+inline constexpr int kSkinCount = 5;
+inline constexpr const char* kSkinPrefabPrefix = "Player/Player";
+inline constexpr const char* kSkinIconPrefix = "Icon/Player_";
+
+// Scenes.
+inline constexpr const char* kSceneGameMain = "GameMain";
+inline constexpr const char* kSceneProgressResult = "ProgressResult";
+inline constexpr const char* kSceneStarRoulette = "StarRoulette";
+inline constexpr const char* kSceneItemCollection = "ItemCollection";
+
+// The one scene object that carries the ad controller, and the template it is made from.
+inline constexpr const char* kAdObjectName = "AdMob";
+inline constexpr const char* kAdTemplate = "Framework/Prefab/AdMob";
+
+} // namespace Travane::catalogue

@@ -1,0 +1,94 @@
+// Audio clips: every sound of the synthesiser's manifest resolves to a WAV made by the build, the
+// manifest lists exactly the clips the synthesiser writes, and clip paths cannot reach outside the
+// sound folders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> ReadManifest(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            names.push_back(line);
+        }
+    }
+    return names;
+}
+
+class AudioClipLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioClips::Clear();
+        log::Clear();
+    }
+    void TearDown() override { AudioClips::Clear(); }
+};
+
+TEST_F(AudioClipLibrary, EverySoundOfTheManifestResolvesToAWaveFile) {
+    const std::vector<std::string> names = ReadManifest(FIRELANE_SOUND_MANIFEST);
+    ASSERT_FALSE(names.empty()) << "no sounds in " << FIRELANE_SOUND_MANIFEST;
+    for (const std::string& name : names) {
+        const std::string path = "Sound/" + name;
+        SCOPED_TRACE(path);
+        AudioClipPtr clip = AudioClips::Load(path);
+        ASSERT_NE(clip, nullptr);
+        std::ifstream in(clip->file, std::ios::binary);
+        char head[12] = {};
+        in.read(head, sizeof head);
+        ASSERT_EQ(in.gcount(), 12);
+        EXPECT_EQ(std::string(head, 4), "RIFF");
+        EXPECT_EQ(std::string(head + 8, 4), "WAVE");
+        EXPECT_GT(std::filesystem::file_size(clip->file), 1000u) << "a clip with almost no samples";
+    }
+}
+
+TEST_F(AudioClipLibrary, PathsThatLeaveTheFoldersAreRefused) {
+    for (const char* path : {"../generated/Sound/siren", "Sound/../../generated/Sound/siren", "/etc/passwd",
+                             "Sound\\siren", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(AudioClips::Load(path), nullptr);
+    }
+    EXPECT_EQ(AudioClips::Load("Sound/no_such_clip"), nullptr);
+    bool named = false;
+    for (auto& line : log::Take()) {
+        named = named || line.text.find("Sound/no_such_clip") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "a missing clip is logged with its path";
+}
+
+// The manifest the synthesiser writes names every clip it writes and nothing else, so a sound added to
+// its table reaches the build and the tests without a second list.
+TEST(AudioClipSynthesiser, ManifestListsExactlyTheClipsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("firelane-synth-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string command = std::string("\"") + FIRELANE_SYNTH + "\" \"" + dir.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".wav") {
+            written.insert(entry.path().stem().string());
+        }
+    }
+    const std::vector<std::string> listed = ReadManifest(dir / "sounds.txt");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), written);
+    EXPECT_EQ(listed.size(), written.size()) << "a name listed twice";
+    EXPECT_EQ(listed, ReadManifest(FIRELANE_SOUND_MANIFEST)) << "the build's manifest is stale";
+    fs::remove_all(dir);
+}
+
+} // namespace
