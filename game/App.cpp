@@ -1,6 +1,7 @@
 // Registration of the game's scenes and templates with the engine, and its snapshot for the tools.
 #include "game/App.h"
 
+#include "content/looks/GameLooks.h"
 #include "content/scenes/SceneParts.h"
 #include "engine/core/World.h"
 #include "engine/platform/ServicesPump.h"
@@ -16,6 +17,7 @@ namespace game {
 
 void Install(engine::World& world) {
     world.Subsystem_<engine::ServicesPump>();
+    content::looks::Register(world);
     content::RegisterServiceTemplates(world);
     content::RegisterPuzzleTemplates(world);
     content::RegisterResultTemplates(world);

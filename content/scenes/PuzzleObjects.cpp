@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/looks/GameLooks.h"
 #include "content/scenes/UiBuilder.h"
 #include "content/stages/StageBuilder.h"
 #include "engine/audio/AudioClip.h"
@@ -34,6 +35,12 @@ namespace paths = stages::paths;
 
 namespace {
 
+// Each skin's fire engine (skin N at index N - 1): its model look; its colours are its materials.
+constexpr const char* kSkinModels[] = {looks::kFireEngineLadder, looks::kFireEngineCannon,
+                                       looks::kFireEngineReel, looks::kFireEngineTanker,
+                                       looks::kFireEngineStar};
+static_assert(std::size(kSkinModels) == Travane::catalogue::kSkinCount);
+
 struct EffectDef {
     const char* path;
     const char* effect;
@@ -44,27 +51,16 @@ struct EffectDef {
 // Short-lived effects are destroyed by their users after a fixed delay; the looping ones stay until
 // their stage goes.
 constexpr EffectDef kEffects[] = {
-    {paths::kPassEffect, "pass", false, 0.5f},
-    {paths::kExplosion, "explosion", false, 3.0f},
-    {paths::kSmoke, "smoke", true, 5.0f},
-    {paths::kFireLoop, "fire_loop", true, 5.0f},
-    {paths::kFireBurst, "fire_burst", false, 3.0f},
-    {paths::kWaterSplash, "water_splash", false, 2.0f},
-    {paths::kExtinguished, "extinguished", true, 5.0f},
+    {paths::kPassEffect, looks::kPass, false, 0.5f},
+    {paths::kExplosion, looks::kExplosion, false, 3.0f},
+    {paths::kSmoke, looks::kSmoke, true, 5.0f},
+    {paths::kFireLoop, looks::kFireLoop, true, 5.0f},
+    {paths::kFireBurst, looks::kFireBurst, false, 3.0f},
+    {paths::kWaterSplash, looks::kWaterSplash, false, 2.0f},
+    {paths::kExtinguished, looks::kExtinguished, true, 5.0f},
 };
 
-GameObject* MeshChild(World& w, GameObject* parent, const char* name, Vec3 pos, Vec3 size,
-                      const std::string& material, engine::MeshKind kind = engine::MeshKind::Box) {
-    GameObject* go = w.CreateObject(name, &parent->transform());
-    go->transform().SetLocalPosition(pos);
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->mesh.kind = kind;
-    r->mesh.size = size;
-    r->SetSharedMaterial(engine::Materials::Load(material));
-    return go;
-}
-
-// One fire engine per skin: the same build, each with its own colours (Materials/PlayerN*).
+// One fire engine per skin: the same build, each with its own model look and colours (Materials/PlayerN*).
 GameObject* BuildVehicle(World& w, int skin) {
     const std::string m = "Materials/Player" + std::to_string(skin);
     GameObject* root = w.CreateObject("Player" + std::to_string(skin));
@@ -79,16 +75,19 @@ GameObject* BuildVehicle(World& w, int skin) {
     auto* sound = root->AddComponent<engine::AudioSource>();
     sound->loop = false;
 
-    // Heading 0 faces +Y: the cab leads, the ladder lies along the body.
-    MeshChild(w, root, "Body", {0, -0.05f, -0.2f}, {0.42f, 0.62f, 0.3f}, m + "Body");
-    MeshChild(w, root, "Cab", {0, 0.3f, -0.22f}, {0.42f, 0.2f, 0.34f}, m + "Cab");
-    MeshChild(w, root, "Ladder", {0, -0.08f, -0.38f}, {0.14f, 0.56f, 0.05f}, m + "Trim");
-    MeshChild(w, root, "Siren", {0, 0.3f, -0.42f}, {0.3f, 0.07f, 0.06f}, "Materials/SirenLight");
+    // The model: heading 0 faces +Y, the cab leads; materials body, cab, trim.
+    GameObject* model = w.CreateObject("Body", &root->transform());
+    auto* shown = model->AddComponent<engine::MeshRenderer>();
+    shown->mesh.kind = engine::MeshKind::Model;
+    shown->mesh.modelName = kSkinModels[skin - 1];
+    shown->mesh.size = {0.56f, 0.86f, 0.52f};
+    shown->SetSharedMaterials({engine::Materials::Load(m + "Body"), engine::Materials::Load(m + "Cab"),
+                               engine::Materials::Load(m + "Trim")});
 
     GameObject* water = w.CreateObject("Water", &root->transform());
     water->transform().SetLocalPosition({0, 0, -0.5f});
     auto* jet = water->AddComponent<engine::ParticleSystem>();
-    jet->effect = "water_jet";
+    jet->effect = looks::kWaterJet;
     jet->looping = true;
     auto* stream = water->AddComponent<engine::MeshRenderer>();
     stream->mesh.kind = engine::MeshKind::Box;

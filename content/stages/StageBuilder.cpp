@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "content/looks/GameLooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -127,7 +128,10 @@ void BuildCorner(World& w, GameObject* parent, const Cell& cell, int x, int y) {
 
 GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
     GameObject* bubble = Child(w, house, "SpeechBubble", {0, 0.55f, -0.9f});
-    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {Mat("Materials/SpeechBubble")});
+    // The bubble and its text stay readable in front of the flames.
+    constexpr float kInFront = 2.0f;
+    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {Mat("Materials/SpeechBubble")})
+        ->mesh.depthBias = kInFront;
     GameObject* help = Child(w, bubble, "TxtHelp", {0, 0, -0.01f});
     auto* t = help->AddComponent<engine::TextMesh>();
     t->text = text;
@@ -135,6 +139,7 @@ GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
     t->characterSize = 0.1f;
     t->color = {0.2f, 0.1f, 0.1f, 1};
     t->anchor = engine::TextAnchor::MiddleCenter;
+    t->depthBias = kInFront;
     return bubble;
 }
 
@@ -161,7 +166,7 @@ void BuildHouse(World& w, GameObject* parent, const StageDef& s, int x, int y) {
         AddTrigger(house, {0.9f, 0.9f, kTriggerDepth});
     }
     AddMesh(house, engine::MeshKind::Model, {0.8f, 0.8f, 0.8f},
-            {Mat("Materials/HouseWall"), Mat("Materials/HouseRoof")}, "house");
+            {Mat("Materials/HouseWall"), Mat("Materials/HouseRoof")}, looks::kHouse);
     AddSound(house, "Sound/spray");
     script->SprayWater = std::const_pointer_cast<engine::AudioClip>(engine::AudioClips::Load("Sound/spray"));
     script->HouseScorch = Mat("Materials/HouseScorch");
@@ -180,21 +185,20 @@ void BuildFailde(World& w, GameObject* parent, int x, int y) {
 
 template <class Script>
 void BuildPickup3D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
-                   const char* material, const char* sound) {
+                   const char* material, const char* model, const char* sound) {
     GameObject* root =
         Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
     AddTrigger(root, {0.4f, 0.4f, 0.4f});
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {Mat(material)},
-            visible == std::string("Coin") ? "coin" : "star");
+    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {Mat(material)}, model);
     auto* anim = shown->AddComponent<engine::Animator>();
     anim->controller = std::string(visible) + "Get";
     anim->defaultState = "Get";
     GameObject* kira = Child(w, root, "kirakira", {});
     auto* ps = kira->AddComponent<engine::ParticleSystem>();
-    ps->effect = "kirakira";
+    ps->effect = looks::kSparkle;
     ps->playOnAwake = false;
     ps->looping = false;
     ps->duration = 1.0f;
@@ -202,7 +206,7 @@ void BuildPickup3D(World& w, GameObject* parent, const PickupDef& p, const char*
 
 template <class Script>
 void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
-                   const char* material, const char* sound) {
+                   const char* material, const char* model, const char* sound) {
     GameObject* root =
         Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
     root->SetLayer(engine::Layer::IgnoreRaycast);
@@ -212,10 +216,10 @@ void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char*
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Quad, {0.4f, 0.4f, 0}, {Mat(material)});
+    AddMesh(shown, engine::MeshKind::Model, {0.4f, 0.4f, 0}, {Mat(material)}, model);
     GameObject* kira = Child(w, root, "kirakira", {});
     auto* ps = kira->AddComponent<engine::ParticleSystem>();
-    ps->effect = "kirakira";
+    ps->effect = looks::kSparkle;
     ps->playOnAwake = false;
     ps->looping = false;
     ps->duration = 1.0f;
@@ -304,19 +308,19 @@ GameObject* BuildStage(World& w, const StageDef& s, int number) {
         switch (p.kind) {
         case PickupKind::Coin:
             BuildPickup3D<Travane::CoinControllerScript>(w, pickups, p, "Coin", "Materials/Coin",
-                                                         "Sound/coin");
+                                                         looks::kCoin, "Sound/coin");
             break;
         case PickupKind::Star:
             BuildPickup3D<Travane::StarControllerScript>(w, pickups, p, "Star", "Materials/Star",
-                                                         "Sound/star");
+                                                         looks::kStar, "Sound/star");
             break;
         case PickupKind::Coin2D:
             BuildPickup2D<Travane::Coin2dControlScript>(w, pickups, p, "Coin2D", "Materials/Coin",
-                                                        "Sound/coin");
+                                                        looks::kCoinFlat, "Sound/coin");
             break;
         case PickupKind::Star2D:
             BuildPickup2D<Travane::Star2dControlScript>(w, pickups, p, "Star2D", "Materials/Star",
-                                                        "Sound/star");
+                                                        looks::kStarFlat, "Sound/star");
             break;
         }
     }

@@ -18,11 +18,14 @@ namespace engine {
 
 enum class MeshKind { Plane, Box, Quad, Model };
 
-// The shape to draw: a unit primitive scaled by `size`, or a named model.
+// The shape to draw: a unit primitive scaled by `size`, or a model by its look id (the world's Looks).
 struct MeshDesc {
     MeshKind kind = MeshKind::Box;
-    std::string modelName; // for MeshKind::Model
+    std::string modelName; // for MeshKind::Model: the id of its look
     Vec3 size{1, 1, 1};
+    // Sorted as if this many units nearer the camera (a sign that must stay readable in front of what
+    // stands before it).
+    float depthBias = 0.0f;
 };
 
 class MeshRenderer : public Component {

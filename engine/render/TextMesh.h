@@ -19,6 +19,7 @@ public:
     float characterSize = 1.0f;
     Color color = Color::White();
     TextAnchor anchor = TextAnchor::UpperLeft;
+    float depthBias = 0.0f; // sorted as if this many units nearer the camera
 };
 
 } // namespace engine

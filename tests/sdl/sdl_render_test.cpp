@@ -16,8 +16,10 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Looks.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -178,6 +180,61 @@ TEST_F(SdlRender, LitAndUnlitStarsAndShownAndHiddenPanels) {
     sdl::Pixels hidden = Render(w);
     Color off = hidden.AtScreen({540, 960 - 400});
     EXPECT_LT(off.r, 0.1f) << "a hidden panel must not be drawn";
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+TEST_F(SdlRender, ModelsAndEffectsAreDrawnByTheLooksRegisteredForTheirIds) {
+    World& w = World::Current();
+    GameObject* cam = MakeCamera(w);
+    auto& looks = w.Subsystem_<Looks>();
+    looks.RegisterModel("test_red_block", [](ModelPainter& p, const ModelView& v) {
+        p.Box(v.matrix, {0, 0, 0}, v.size, {0.9f, 0.1f, 0.1f, 1});
+    });
+    looks.RegisterEffect("test_green_dot", [](float, std::vector<Puff>& out) {
+        out.push_back({{0, 0, 0}, 1.5f, {0.1f, 0.9f, 0.1f, 1}});
+    });
+    Materials::Register("SdlTest/Blue", Material{"Blue", {0.1f, 0.1f, 0.9f, 1}, "", "unlit"});
+    struct Case {
+        const char* name;
+        float x;
+        MeshKind kind;
+        const char* model; // or the effect id when kind is not a model
+        bool effect;
+    };
+    const Case cases[] = {
+        {"registered model", -3, MeshKind::Model, "test_red_block", false},
+        {"unknown model: a plain box in its material", -1, MeshKind::Model, "no_such_model", false},
+        {"registered effect", 1, MeshKind::Box, "test_green_dot", true},
+        {"unknown effect: nothing", 3, MeshKind::Box, "no_such_effect", true},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = w.CreateObject(c.name);
+        go->transform().SetPosition({c.x, 0, 0});
+        if (c.effect) {
+            go->AddComponent<ParticleSystem>()->effect = c.model;
+        } else {
+            auto* r = go->AddComponent<MeshRenderer>();
+            r->mesh.kind = c.kind;
+            r->mesh.modelName = c.model;
+            r->mesh.size = {1, 1, 1};
+            r->SetSharedMaterial(Materials::Load("SdlTest/Blue"));
+        }
+    }
+    w.RunFrame(1.0f / 60.0f);
+    sdl::Pixels p = Render(w);
+    auto* camera = cam->GetComponent<Camera>();
+    auto at = [&](float x) {
+        Vec3 s = camera->WorldToScreenPoint({x, 0, 0});
+        return p.AtScreen({s.x, s.y});
+    };
+    Color red = at(-3), blue = at(-1), green = at(1), none = at(3);
+    EXPECT_GT(red.r, 0.5f);
+    EXPECT_LT(red.b, 0.2f);
+    EXPECT_GT(blue.b, 0.6f);
+    EXPECT_LT(blue.r, 0.2f);
+    EXPECT_GT(green.g, 0.6f);
+    EXPECT_LT(green.r, 0.3f);
+    EXPECT_LT(std::max({none.r, none.g, none.b}), 0.05f) << "an effect without a look draws nothing";
     EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
 }
 

@@ -1,15 +1,16 @@
-// The looks of particle effects, chosen by the effect's name: fire, smoke, water jet, splash, steam,
-// explosion, the pass confetti and sparkles. Particles are a pure function of the system's play time,
-// so a frame drawn twice looks the same and nothing is simulated.
+// Particle effects as soft dots, by the look the world's Looks registry holds for each effect id.
 //
-// Contract. Puffs() lists soft dots in the system's local units (x right, y up the screen, z toward
-// the camera when negative); the world drawer projects them, DrawScreen() draws them flat on the UI.
+// Contract. Puffs() lists the soft dots of a playing system in its local units; the world drawer
+// projects them, DrawScreen() draws them flat on the UI. An effect id without a look draws nothing and
+// is logged once.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Looks.h"
 
 namespace engine {
 class ParticleSystem;
@@ -22,24 +23,17 @@ class TextureCache;
 
 class EffectDrawer {
 public:
-    struct Puff {
-        Vec3 offset;
-        float size = 0.1f; // diameter, local units
-        Color color;
-        float stretch = 1.0f; // length / width along `angle` (1: round)
-        float angle = 0.0f;   // radians, on the screen
-    };
-
     EffectDrawer(Painter& painter, TextureCache& textures) : painter_(painter), textures_(textures) {}
 
-    static void Puffs(const ParticleSystem& system, std::vector<Puff>& out);
+    void Puffs(const Looks* looks, const ParticleSystem& system, std::vector<Puff>& out);
     // One puff as a textured quad around a logical-pixel centre.
     void DrawPuff(Vec2 centre, float diameterPixels, const Puff& puff);
-    void DrawScreen(const ParticleSystem& system, Vec2 centre, float unitPixels);
+    void DrawScreen(const Looks* looks, const ParticleSystem& system, Vec2 centre, float unitPixels);
 
 private:
     Painter& painter_;
     TextureCache& textures_;
+    std::set<std::string> unknown_; // effect ids already logged as having no look
 };
 
 } // namespace engine::sdl

@@ -111,7 +111,8 @@ void UiDrawer::DrawTree(World& world, GameObject& object) {
         if (ps->IsPlaying()) {
             Vec3 p = object.transform().Position();
             Vec3 s = object.transform().LossyScale();
-            effects_.DrawScreen(*ps, {p.x, Canvas::kDesignHeight - p.y}, 100.0f * std::max(s.x, s.y));
+            effects_.DrawScreen(world.FindSubsystem<Looks>(), *ps, {p.x, Canvas::kDesignHeight - p.y},
+                                100.0f * std::max(s.x, s.y));
         }
     }
     for (Transform* child : object.transform().Children()) {

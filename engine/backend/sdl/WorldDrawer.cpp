@@ -1,10 +1,9 @@
-// World drawing: projection through the main camera, shaded faces, models by name, text and effects.
+// World drawing: projection through the main camera, shaded faces, models by their looks, text and effects.
 #include "engine/backend/sdl/WorldDrawer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/backend/sdl/EffectDrawer.h"
@@ -14,6 +13,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Looks.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
@@ -33,51 +33,6 @@ Vec3 Apply(const Mat4& m, Vec3 p) {
 Color Scale(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    return s;
-}
-
-bool Has(const std::string& s, const char* w) {
-    return s.find(w) != std::string::npos;
-}
-
-// The first number in a name ("FireEngine3" -> 3), or 0.
-int NumberIn(const std::string& s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(s[i]))) {
-            return std::atoi(s.c_str() + i);
-        }
-    }
-    return 0;
-}
-
-bool TaggedUp(const GameObject& o, const char* tag, int levels) {
-    const Transform* t = &o.transform();
-    for (int i = 0; i <= levels && t != nullptr; ++i, t = t->Parent()) {
-        if (t->gameObject().CompareTag(tag)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A burning house shows a playing fire effect somewhere in its tree.
-bool HasFire(const GameObject& root) {
-    for (auto* ps : root.GetComponentsInChildren<ParticleSystem>()) {
-        std::string e = Lower(ps->effect);
-        if (ps->IsPlaying() && (Has(e, "fire") || Has(e, "flame") || Has(e, "burn"))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-const Color kSkinColours[6] = {{0.9f, 0.22f, 0.27f, 1}, {0.9f, 0.22f, 0.27f, 1},  {0.18f, 0.5f, 0.93f, 1},
-                               {1.0f, 0.76f, 0.0f, 1},  {0.17f, 0.71f, 0.45f, 1}, {0.61f, 0.36f, 0.9f, 1}};
-const Color kRoofs[4] = {
-    {0.89f, 0.34f, 0.18f, 1}, {0.25f, 0.47f, 0.85f, 1}, {0.2f, 0.62f, 0.4f, 1}, {0.55f, 0.33f, 0.75f, 1}};
 
 } // namespace
 
@@ -236,193 +191,26 @@ void WorldDrawer::Shadow(const Mat4& m, float halfX, float halfY) {
     groundPass_ = false;
 }
 
-void WorldDrawer::House(const Mat4& m, Vec3 s, Color wall, bool burning) {
-    Shadow(m, s.x * 0.95f, s.y * 0.95f);
-    // The model stands on the ground at its origin: walls up to zTop, the ridge above them.
-    float zTop = -0.45f * s.z;
-    float zBottom = 0.0f;
-    Color walls = burning ? Scale(wall, 0.72f) : wall;
-    Box(m, {0, 0, (zTop + zBottom) / 2}, {s.x * 0.86f, s.y * 0.86f, zBottom - zTop}, walls);
-    // Door on the south wall.
-    Box(m, {0, -s.y * 0.43f, zBottom - 0.18f * s.z}, {s.x * 0.22f, 0.02f * s.y, 0.36f * s.z},
-        burning ? Color{0.2f, 0.15f, 0.12f, 1} : Color{0.55f, 0.33f, 0.2f, 1});
-    // Pitched roof, ridge along X.
-    uint64_t pick = static_cast<uint64_t>(std::fabs(m.at(0, 3) * 7.0f + m.at(1, 3) * 13.0f));
-    Color roof = burning ? Color{0.42f, 0.25f, 0.2f, 1} : kRoofs[pick % 4];
-    float hx = s.x * 0.5f, hy = s.y * 0.5f, zRidge = -0.8f * s.z;
-    auto P = [&](float x, float y, float z) { return Apply(m, {x, y, z}); };
-    Vec3 northSlope[4] = {P(hx, hy, zTop), P(hx, 0, zRidge), P(-hx, 0, zRidge), P(-hx, hy, zTop)};
-    Vec3 southSlope[4] = {P(-hx, -hy, zTop), P(-hx, 0, zRidge), P(hx, 0, zRidge), P(hx, -hy, zTop)};
-    Face(northSlope, Scale(roof, 1.08f), nullptr, false, true, true);
-    Face(southSlope, Scale(roof, 0.82f), nullptr, false, true, true);
-    // Rows of tiles: darker bands along each slope, a little above it so they sort in front.
-    for (float f : {0.3f, 0.65f}) {
-        for (float side : {-1.0f, 1.0f}) {
-            float y = side * hy * f, z = zRidge + (zTop - zRidge) * f - 0.012f * s.z;
-            float y2 = side * hy * (f + 0.07f), z2 = zRidge + (zTop - zRidge) * (f + 0.07f) - 0.012f * s.z;
-            Vec3 band[4] = {P(-hx, y, z), P(-hx, y2, z2), P(hx, y2, z2), P(hx, y, z)};
-            Face(band, Scale(roof, side > 0 ? 0.85f : 0.66f), nullptr, false, true, true);
-        }
+// The drawing calls of a model look, as faces of this frame.
+class WorldDrawer::ModelSink final : public ModelPainter {
+public:
+    explicit ModelSink(WorldDrawer& drawer) : drawer_(drawer) {}
+    void Box(const Mat4& m, Vec3 centre, Vec3 size, Color color) override {
+        drawer_.Box(m, centre, size, color);
     }
-    Vec3 gableE[3] = {P(hx * 0.86f, -hy * 0.86f, zTop), P(hx * 0.86f, hy * 0.86f, zTop),
-                      P(hx * 0.86f, 0, zRidge)};
-    Vec3 gableW[3] = {P(-hx * 0.86f, hy * 0.86f, zTop), P(-hx * 0.86f, -hy * 0.86f, zTop),
-                      P(-hx * 0.86f, 0, zRidge)};
-    Triangle(gableE, walls, true);
-    Triangle(gableW, walls, true);
-    // Ridge cap and chimney.
-    Box(m, {0, 0, zRidge}, {s.x * 1.02f, s.y * 0.08f, 0.04f * s.z}, Scale(roof, 0.75f));
-    Box(m, {hx * 0.5f, hy * 0.35f, (zTop + zRidge) / 2 - 0.05f * s.z}, {s.x * 0.14f, s.y * 0.14f, 0.3f * s.z},
-        burning ? Color{0.15f, 0.12f, 0.1f, 1} : Color{0.75f, 0.42f, 0.3f, 1});
-}
+    void Face(const Vec3 corners[4], Color color, bool doubleSided, bool lit) override {
+        drawer_.Face(corners, color, nullptr, false, doubleSided, lit);
+    }
+    void Triangle(const Vec3 corners[3], Color color, bool lit) override {
+        drawer_.Triangle(corners, color, lit);
+    }
+    void Shadow(const Mat4& m, float halfX, float halfY) override { drawer_.Shadow(m, halfX, halfY); }
 
-void WorldDrawer::FireEngine(const Mat4& m, Vec3 s, int skin, const std::vector<MaterialPtr>& materials) {
-    skin = skin < 1 || skin > 5 ? 1 : skin;
-    Shadow(m, s.x * 0.8f, s.y * 0.75f);
-    Color body = kSkinColours[skin];
-    if (!materials.empty() && materials[0] != nullptr && !(materials[0]->color == Color::White())) {
-        body = materials[0]->color;
-        body.a = 1.0f;
-    }
-    Color cabColour =
-        materials.size() > 1 && materials[1] != nullptr ? materials[1]->color : Scale(body, 1.08f);
-    Color trimColour =
-        materials.size() > 2 && materials[2] != nullptr ? materials[2]->color : Color{0.75f, 0.8f, 0.86f, 1};
-    auto B = [&](Vec3 c, Vec3 size, Color col) {
-        Box(m, {c.x * s.x, c.y * s.y, c.z * s.z}, {size.x * s.x, size.y * s.y, size.z * s.z}, col);
-    };
-    const Color dark{0.17f, 0.18f, 0.26f, 1}, white{0.96f, 0.97f, 1.0f, 1}, glass{0.55f, 0.82f, 1.0f, 1},
-        silver = trimColour;
-    for (float x : {-0.4f, 0.4f}) {
-        for (float y : {-0.3f, 0.3f}) {
-            B({x, y, -0.11f}, {0.12f, 0.22f, 0.22f}, dark);
-        }
-    }
-    B({0, 0, -0.1f}, {0.78f, 0.98f, 0.1f}, dark);
-    B({0, -0.12f, -0.32f}, {0.8f, 0.74f, 0.42f}, body);
-    B({0, -0.12f, -0.2f}, {0.82f, 0.76f, 0.06f}, white);
-    B({0, 0.35f, -0.29f}, {0.8f, 0.28f, 0.36f}, cabColour);
-    B({0, 0.35f, -0.475f}, {0.82f, 0.3f, 0.02f}, body);
-    B({0, 0.46f, -0.4f}, {0.68f, 0.06f, 0.12f}, glass);
-    B({0, 0.33f, -0.475f}, {0.64f, 0.16f, 0.01f}, glass);
-    bool flash = std::fmod(time_ * 4.0, 1.0) < 0.5;
-    B({-0.16f, 0.26f, -0.5f}, {0.2f, 0.08f, 0.06f},
-      flash ? Color{1, 0.2f, 0.2f, 1} : Color{0.55f, 0.1f, 0.1f, 1});
-    B({0.16f, 0.26f, -0.5f}, {0.2f, 0.08f, 0.06f},
-      flash ? Color{0.2f, 0.35f, 0.6f, 1} : Color{0.3f, 0.6f, 1, 1});
-    B({-0.3f, 0.5f, -0.2f}, {0.12f, 0.02f, 0.08f}, {1, 0.95f, 0.6f, 1});
-    B({0.3f, 0.5f, -0.2f}, {0.12f, 0.02f, 0.08f}, {1, 0.95f, 0.6f, 1});
-    switch (skin) {
-    case 1: // ladder
-        B({-0.14f, -0.12f, -0.56f}, {0.05f, 0.8f, 0.05f}, silver);
-        B({0.14f, -0.12f, -0.56f}, {0.05f, 0.8f, 0.05f}, silver);
-        for (int i = 0; i < 7; ++i) {
-            B({0, -0.48f + i * 0.12f, -0.565f}, {0.3f, 0.03f, 0.03f}, silver);
-        }
-        break;
-    case 2: // water cannon
-        B({0, -0.2f, -0.58f}, {0.3f, 0.3f, 0.1f}, silver);
-        B({0, 0.0f, -0.63f}, {0.09f, 0.42f, 0.07f}, white);
-        break;
-    case 3: // hose reel and chequered stripe
-        B({0, -0.22f, -0.6f}, {0.5f, 0.3f, 0.14f}, white);
-        B({0, -0.22f, -0.68f}, {0.52f, 0.08f, 0.02f}, {0.9f, 0.2f, 0.2f, 1});
-        for (int i = 0; i < 5; ++i) {
-            B({-0.3f + i * 0.15f, -0.12f, -0.2f}, {0.075f, 0.78f, 0.065f}, dark);
-        }
-        break;
-    case 4: // tanker
-        B({0, -0.12f, -0.62f}, {0.62f, 0.66f, 0.18f}, white);
-        B({0, -0.12f, -0.715f}, {0.64f, 0.12f, 0.01f}, {0.3f, 0.7f, 1.0f, 1});
-        break;
-    default: { // star truck: a gold star on the roof and gold trim
-        Vec3 c = Apply(m, {0, -0.14f * s.y, -0.545f * s.z});
-        Vec3 ax = Apply(m, {0.3f * s.x, 0, 0}) - Apply(m, {0, 0, 0});
-        Vec3 ay = Apply(m, {0, 0.3f * s.x, 0}) - Apply(m, {0, 0, 0});
-        Vec3 pts[10];
-        for (int i = 0; i < 10; ++i) {
-            float a = kPi / 2 + i * kPi / 5;
-            float r = i % 2 == 0 ? 1.0f : 0.42f;
-            pts[i] = c + ax * (std::cos(a) * r) + ay * (std::sin(a) * r);
-        }
-        for (int i = 0; i < 10; ++i) {
-            Vec3 tri[3] = {c, pts[i], pts[(i + 1) % 10]};
-            Triangle(tri, {1.0f, 0.82f, 0.2f, 1}, false);
-        }
-        B({0, -0.12f, -0.2f}, {0.83f, 0.77f, 0.04f}, {1.0f, 0.82f, 0.2f, 1});
-        break;
-    }
-    }
-}
-
-void WorldDrawer::Spinner(const Mat4& m, Vec3 s, bool star, Color colour, bool spinning) {
-    // Turning about its upright axis; never quite edge-on, so a still frame still reads as a coin.
-    float spin = spinning ? static_cast<float>(std::cos(time_ * 3.0)) : 1.0f;
-    spin = std::copysign(std::max(0.3f, std::fabs(spin)), spin);
-    Vec3 c = Apply(m, {0, 0, 0});
-    Vec3 ax = (Apply(m, {0.5f * s.x, 0, 0}) - c) * spin;
-    Vec3 ay = Apply(m, {0, 0.5f * s.y, 0}) - c;
-    Color face = colour;
-    Color rim = Scale(colour, 0.7f);
-    if (std::fabs(spin) < 0.05f) {
-        ax = ax * (0.05f / std::max(1e-3f, std::fabs(spin)));
-    }
-    auto ring = [&](float r, Color col, float z) {
-        const int n = star ? 10 : 20;
-        Vec3 lift{0, 0, z};
-        for (int i = 0; i < n; ++i) {
-            float a0 = kPi / 2 + 2 * kPi * i / n, a1 = kPi / 2 + 2 * kPi * (i + 1) / n;
-            float r0 = star && i % 2 == 1 ? r * 0.45f : r, r1 = star && (i + 1) % 2 == 1 ? r * 0.45f : r;
-            Vec3 tri[3] = {c + lift, c + lift + ax * (std::cos(a0) * r0) + ay * (std::sin(a0) * r0),
-                           c + lift + ax * (std::cos(a1) * r1) + ay * (std::sin(a1) * r1)};
-            Triangle(tri, col, false);
-        }
-    };
-    ring(1.0f, rim, 0.0f);
-    ring(0.8f, face, -0.01f);
-    if (!star) {
-        ring(0.45f, {1.0f, 0.95f, 0.6f, colour.a}, -0.02f);
-    }
-}
-
-namespace {
-
-// The vehicle templates ("Player1".."Player5", tagged "Player") build the fire engine from boxes named
-// Body, Cab, Ladder and Siren; the drawer shows its own model of that skin in their place.
-GameObject* VehicleOf(GameObject& part) {
-    Transform* parent = part.transform().Parent();
-    if (parent == nullptr || !parent->gameObject().CompareTag("Player")) {
-        return nullptr;
-    }
-    const std::string& n = part.Name();
-    return n == "Body" || n == "Cab" || n == "Ladder" || n == "Siren" ? &parent->gameObject() : nullptr;
-}
-
-Color PartColour(GameObject& vehicle, const char* part, Color fallback) {
-    if (Transform* t = vehicle.transform().Find(part)) {
-        if (auto* r = t->gameObject().GetComponent<MeshRenderer>();
-            r != nullptr && r->SharedMaterial() != nullptr) {
-            return r->SharedMaterial()->color;
-        }
-    }
-    return fallback;
-}
-
-} // namespace
+private:
+    WorldDrawer& drawer_;
+};
 
 void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
-    if (GameObject* vehicle = VehicleOf(object)) {
-        if (object.Name() == "Body") {
-            int skin = NumberIn(vehicle->Name());
-            Color body = PartColour(*vehicle, "Body", kSkinColours[std::clamp(skin, 0, 5)]);
-            Color cab = PartColour(*vehicle, "Cab", body);
-            Color trim = PartColour(*vehicle, "Ladder", {0.75f, 0.8f, 0.86f, 1});
-            auto mk = [](Color c) { return std::make_shared<Material>(Material{"", c, "", ""}); };
-            std::vector<MaterialPtr> mats = {mk(body), mk(cab), mk(trim)};
-            FireEngine(vehicle->transform().LocalToWorld(), {0.56f, 0.86f, 0.52f}, skin, mats);
-        }
-        return;
-    }
     const auto& mats = renderer.SharedMaterials();
     MaterialPtr mat = mats.empty() ? nullptr : mats[0];
     Color color = mat != nullptr ? mat->color : Color{0.8f, 0.8f, 0.8f, 1};
@@ -457,10 +245,6 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
             explicit GroundPass(bool& f) : flag(f) { flag = true; }
             ~GroundPass() { flag = false; }
         } pass(groundPass_);
-        if (texture == nullptr && mat != nullptr && (mat->name == "Coin" || mat->name == "Star")) {
-            Spinner(m, s, mat->name == "Star", color, false);
-            break;
-        }
         if (texture != nullptr && s.x >= 2.0f && s.y >= 2.0f) {
             // A large textured plane (the grass) repeats its picture once per world unit.
             int nx = static_cast<int>(std::ceil(s.x)), ny = static_cast<int>(std::ceil(s.y));
@@ -490,41 +274,16 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
         break;
     }
     case MeshKind::Box:
-        if (TaggedUp(object, "House", 2) || TaggedUp(object, "Destination", 2)) {
-            House(m, s, color,
-                  HasFire(object.transform().Root().gameObject()) && TaggedUp(object, "Destination", 2));
+        Box(m, {0, 0, 0}, s, color, texture, lit);
+        break;
+    case MeshKind::Model:
+        if (const ModelLook* look = looks_ != nullptr ? looks_->Model(renderer.mesh.modelName) : nullptr) {
+            ModelSink sink(*this);
+            (*look)(sink, ModelView{object, renderer, m, s, time_});
         } else {
             Box(m, {0, 0, 0}, s, color, texture, lit);
         }
         break;
-    case MeshKind::Model: {
-        std::string name = Lower(renderer.mesh.modelName);
-        if (Has(name, "house") || Has(name, "building")) {
-            bool scorched = mat != nullptr && Has(Lower(mat->name), "scorch");
-            House(m, s, scorched ? Color{0.95f, 0.89f, 0.77f, 1} : color, scorched || HasFire(object));
-        } else if (Has(name, "coin") || Has(name, "star")) {
-            // A pickup's "Get" animation: it jumps toward the camera, grows and fades for a second.
-            Color gold = Has(name, "coin") ? Color{1.0f, 0.78f, 0.1f, 1} : Color{1.0f, 0.85f, 0.15f, 1};
-            auto* anim = object.GetComponent<Animator>();
-            if (anim != nullptr && anim->Enabled() && anim->CurrentState() == "Get") {
-                float t = std::clamp(anim->StateTime(), 0.0f, 1.0f);
-                m = Mat4::TRS({0, 0.4f * t, -1.2f * t}, Quat::Identity(), {1, 1, 1}) * m;
-                s = s * (1.0f + 0.6f * t);
-                gold.a = 1.0f - t * t;
-            }
-            Spinner(m, s, !Has(name, "coin"), gold, true);
-        } else if (Has(name, "fire") || Has(name, "engine") || Has(name, "truck") || Has(name, "player") ||
-                   Has(name, "vehicle") || Has(name, "car")) {
-            int skin = NumberIn(name);
-            if (skin == 0 && mat != nullptr) {
-                skin = NumberIn(mat->name);
-            }
-            FireEngine(m, s, skin, mats);
-        } else {
-            Box(m, {0, 0, 0}, s, color, texture, lit);
-        }
-        break;
-    }
     }
 }
 
@@ -572,7 +331,7 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
         if (!ok) {
             continue;
         }
-        item.key = dsum / 4.0f - 0.02f - depthBias_; // in front of the bubble it sits on
+        item.key = dsum / 4.0f - 0.02f - text.depthBias; // in front of the face it sits on
         Vertex ll{p[0], text.color, {0, 1}}, ul{p[1], text.color, {0, 0}}, ur{p[2], text.color, {1, 0}},
             lr{p[3], text.color, {1, 1}};
         item.vertices = {ll, ul, ur, ll, ur, lr};
@@ -581,8 +340,8 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
 }
 
 void WorldDrawer::Effect(GameObject& object, ParticleSystem& system) {
-    std::vector<EffectDrawer::Puff> puffs;
-    EffectDrawer::Puffs(system, puffs);
+    std::vector<Puff> puffs;
+    effects_.Puffs(looks_, system, puffs);
     Vec3 scale = object.transform().LossyScale();
     float unit = std::max({std::fabs(scale.x), std::fabs(scale.y), 0.01f});
     Mat4 m = object.transform().LocalToWorld();
@@ -594,9 +353,9 @@ void WorldDrawer::Effect(GameObject& object, ParticleSystem& system) {
             continue;
         }
         float d = puff.size * unit * view_.PixelsPerUnit(depth);
-        // A jet's droplets stretch along the jet as it appears on the screen.
+        // A puff stretched along the system's Y follows that axis as it appears on the screen.
         float angle = puff.angle;
-        if (puff.stretch > 1.0f && puff.stretch < 3.0f && puff.angle == 0.0f) {
+        if (puff.alongY) {
             Vec2 ahead;
             float d2 = 0;
             if (view_.Project(Apply(m, puff.offset + Vec3{0, 0.2f, 0}), ahead, d2)) {
@@ -629,6 +388,7 @@ void WorldDrawer::Draw(World& world) {
         return;
     }
     time_ = world.time().time;
+    looks_ = world.FindSubsystem<Looks>();
     view_.position = camera->transform().Position();
     view_.inverse = camera->transform().Rotation().Inverse();
     view_.tanHalf = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
@@ -646,17 +406,13 @@ void WorldDrawer::Draw(World& world) {
         if (o->IsDestroyed() || !o->ActiveInHierarchy() || Canvas::Of(*o) != nullptr) {
             continue;
         }
-        // The speech bubble over a house and its text stay readable in front of the flames.
-        const Transform* parent = o->transform().Parent();
-        depthBias_ = o->Name() == "SpeechBubble" ||
-                             (parent != nullptr && parent->gameObject().Name() == "SpeechBubble")
-                         ? 2.0f
-                         : 0.0f;
         for (auto* mr : o->GetComponents<MeshRenderer>()) {
             if (mr->Enabled()) {
+                depthBias_ = mr->mesh.depthBias;
                 Mesh(*o, *mr);
             }
         }
+        depthBias_ = 0.0f;
         if (auto* tm = o->GetComponent<TextMesh>()) {
             Text3D(*o, *tm);
         }

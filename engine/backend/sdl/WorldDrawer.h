@@ -1,10 +1,11 @@
-// Draws the 3D world through the main camera: ground tiles, boxes, houses with roofs, the fire engine
-// model of each skin, spinning coins and stars, 3D text and particle effects.
+// Draws the 3D world through the main camera: planes, boxes, models, 3D text and particle effects.
 //
 // Contract. Reads render state only (camera, mesh renderers with their materials, the light's
-// intensity, text meshes, particle systems). Flat things on the ground are drawn first, in height and
-// then creation order; everything else is sorted back to front by its depth in front of the camera.
-// Textured faces are split into an odd grid so that their pictures follow the perspective.
+// intensity, text meshes, particle systems). A model is drawn by the look the world's Looks registry
+// holds for its id (a plain box when there is none), an effect by the look of its effect id. Flat things on
+// the ground are drawn first, in height and then creation order; everything else is sorted back to front by
+// its depth in front of the camera. Textured faces are split into an odd grid so that their pictures follow
+// the perspective.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ class Camera;
 class MeshRenderer;
 class TextMesh;
 class ParticleSystem;
+class Looks;
 } // namespace engine
 
 namespace engine::sdl {
@@ -74,9 +76,6 @@ private:
              bool lit = true);
     void Mesh(GameObject& object, MeshRenderer& renderer);
     void Shadow(const Mat4& m, float halfX, float halfY);
-    void House(const Mat4& m, Vec3 size, Color wall, bool burning);
-    void FireEngine(const Mat4& m, Vec3 size, int skin, const std::vector<MaterialPtr>& materials);
-    void Spinner(const Mat4& m, Vec3 size, bool star, Color colour, bool spinning);
     void Text3D(GameObject& object, TextMesh& text);
     void Effect(GameObject& object, ParticleSystem& system);
     float Shade(Vec3 normal) const;
@@ -85,11 +84,14 @@ private:
     TextureCache& textures_;
     FontCache& fonts_;
     EffectDrawer& effects_;
+    class ModelSink;
+
+    const Looks* looks_ = nullptr;
     Projector view_;
     std::vector<Item> items_;
     uint64_t order_ = 0;
     float light_ = 1.0f;
-    float depthBias_ = 0.0f;  // drawn as if this much nearer the camera (the speech bubble)
+    float depthBias_ = 0.0f;  // the renderer being drawn sorts as if this much nearer the camera
     bool groundPass_ = false; // flat faces emitted now may join the ground layer (planes, shadows)
     double time_ = 0;
     size_t lastItems_ = 0;
