@@ -23,6 +23,7 @@
 #include "game/ui/BtnSelectVibeScript.h"
 #include "game/ui/BtnSkipScript.h"
 #include "game/ui/CoinGetAnimScript.h"
+#include "game/ui/FailedPanelScript.h"
 #include "game/ui/GameModeControllerScript.h"
 #include "game/ui/MsgboxScript.h"
 #include "game/ui/UICoinScript.h"
@@ -40,6 +41,7 @@ constexpr engine::Vec2 kFullScreen{1080.0f, 1920.0f};
 constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr engine::Color kInk{0.16f, 0.18f, 0.22f, 1.0f};
 constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr engine::Color kRed{0.82f, 0.16f, 0.16f, 1.0f};
 constexpr engine::Color kFaint{1.0f, 1.0f, 1.0f, 0.15f};
 
 constexpr const char* kClickSound = "Sound/click";
@@ -110,13 +112,14 @@ engine::GameObject* BuildStoreReview(engine::World& world) {
     engine::Text* msg = ui::MakeText(world, p, "TxtMsg", {0, 110}, {800, 380}, "", 52, kInk);
     engine::Image* ok = ui::MakeImage(world, p, "ImgBtnOk", {-210, -230}, {360, 150}, "UI/Result/btn_green");
     ok->gameObject().AddComponent<engine::Button>();
-    engine::Text* okCaption =
-        ui::MakeText(world, &ok->gameObject(), "TxtBtnOk", {0, 0}, {360, 150}, "OK", kCaptionFontSize);
+    engine::Text* okCaption = ui::MakeText(world, &ok->gameObject(), "TxtBtnOk", {0, 0}, {360, 150},
+                                           ui::Caption(ui::TextId::BTN_OK), kCaptionFontSize);
     engine::Image* cancel =
         ui::MakeImage(world, p, "ImgBtnCancel", {210, -230}, {360, 150}, "UI/Result/btn_gray");
     cancel->gameObject().AddComponent<engine::Button>();
-    engine::Text* cancelCaption = ui::MakeText(world, &cancel->gameObject(), "TxtBtnCancel", {0, 0},
-                                               {360, 150}, "Cancel", kCaptionFontSize);
+    engine::Text* cancelCaption =
+        ui::MakeText(world, &cancel->gameObject(), "TxtBtnCancel", {0, 0}, {360, 150},
+                     ui::Caption(ui::TextId::BTN_CANCEL), kCaptionFontSize);
 
     box->ImgBtnOk = &ok->gameObject();
     box->ImgBtnCancel = &cancel->gameObject();
@@ -143,7 +146,8 @@ Hud AddHud(engine::World& world, engine::GameObject* canvas) {
     stars->AddComponent<Travane::UIStarScript>();
 
     // Level number, top centre, under a small caption.
-    ui::MakeText(world, canvas, "TxtLevelCaption", {0, 850}, {300, 56}, "LEVEL", 40);
+    ui::MakeText(world, canvas, "TxtLevelCaption", {0, 850}, {300, 56}, ui::Caption(ui::TextId::HUD_LEVEL),
+                 40);
     engine::Text* level = ui::MakeText(world, canvas, "UILevel", {0, 780}, {300, 90}, "1", kHudFontSize);
     level->gameObject().AddComponent<Travane::UILevelScript>();
 
@@ -185,10 +189,12 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
     engine::Image* panelImage =
         ui::MakeImage(world, canvas, "PnlGameClear", {0, -60}, {920, 1100}, "UI/Result/panel");
     engine::GameObject* panel = &panelImage->gameObject();
-    ui::MakeText(world, panel, "TxtClear", {0, 410}, {800, 160}, "CLEAR!", kTitleFontSize, kGold);
+    ui::MakeText(world, panel, "TxtClear", {0, 410}, {800, 160}, ui::Caption(ui::TextId::CLEAR_TITLE),
+                 kTitleFontSize, kGold);
 
     // The gauge counts up to the progress after this level each time the panel is shown.
-    ui::MakeText(world, panel, "TxtProgressCaption", {0, 260}, {600, 70}, "PROGRESS", 44, kInk);
+    ui::MakeText(world, panel, "TxtProgressCaption", {0, 260}, {600, 70},
+                 ui::Caption(ui::TextId::CLEAR_PROGRESS), 44, kInk);
     engine::Text* progress = ui::MakeText(world, panel, "UIProgress", {-40, 170}, {240, 110}, "0", 96, kInk,
                                           engine::TextAnchor::MiddleRight);
     ui::MakeText(world, panel, "TxtProgressUnit", {120, 160}, {80, 80}, "%", 60, kInk,
@@ -202,7 +208,8 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
     engine::GameObject* bonus = &bonusImage->gameObject();
     bonus->AddComponent<engine::Button>();
     MakePicture(world, bonus, "ImgBonusCoin", {-200, 0}, {110, 110}, "UI/Result/coin");
-    ui::MakeText(world, bonus, "TxtBonusCaption", {20, 0}, {300, 120}, "BONUS", kCaptionFontSize);
+    ui::MakeText(world, bonus, "TxtBonusCaption", {20, 0}, {300, 120}, ui::Caption(ui::TextId::CLEAR_BONUS),
+                 kCaptionFontSize);
     engine::Text* bonusNum = ui::MakeText(world, bonus, "TxtBonusNum", {220, 0}, {160, 120}, "x5", 64, kGold);
     AddCoinAnim(world, bonus, hud);
     auto* bonusScript = bonus->AddComponent<Travane::BtnGameClearBonusScript>();
@@ -217,12 +224,14 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
     ui::BindPointerUp(noThanks, declineScript, &Travane::BtnNextLvScript::PointerUpUI, "PointerUpUI");
 
     // Plain variant: retry and next level.
-    engine::GameObject* retry = MakeCaptionedButton(world, panel, "BtnClearRetry", {-220, -200}, {360, 180},
-                                                    "UI/Result/btn_orange", "Text", "RETRY");
+    engine::GameObject* retry =
+        MakeCaptionedButton(world, panel, "BtnClearRetry", {-220, -200}, {360, 180}, "UI/Result/btn_orange",
+                            "Text", ui::Caption(ui::TextId::BTN_RETRY));
     auto* retryScript = retry->AddComponent<Travane::BtnRetryScript>();
     ui::BindPointerUp(retry, retryScript, &Travane::BtnRetryScript::PointerUpUI, "PointerUpUI");
-    engine::GameObject* next = MakeCaptionedButton(world, panel, "BtnClearNext", {220, -200}, {360, 180},
-                                                   "UI/Result/btn_green", "Text", "NEXT");
+    engine::GameObject* next =
+        MakeCaptionedButton(world, panel, "BtnClearNext", {220, -200}, {360, 180}, "UI/Result/btn_green",
+                            "Text", ui::Caption(ui::TextId::BTN_NEXT));
     auto* nextScript = next->AddComponent<Travane::BtnNextLvScript>();
     ui::BindPointerUp(next, nextScript, &Travane::BtnNextLvScript::PointerUpUI, "PointerUpUI");
 
@@ -230,16 +239,27 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
 }
 
 engine::GameObject* AddFailedPanel(engine::World& world, engine::GameObject* canvas) {
+    // The mark on the board where the run ended; drawn under the panel, over the dimmed board.
+    engine::Image* mark = MakePicture(world, canvas, "ImgFailedMark", {0, 0}, {160, 160}, "UI/fail_mark");
+    mark->gameObject().SetActive(false);
+
     engine::Image* panelImage =
-        ui::MakeImage(world, canvas, "PnlGameFailed", {0, -60}, {920, 800}, "UI/Result/panel");
+        ui::MakeImage(world, canvas, "PnlGameFailed", {0, -60}, {920, 660}, "UI/Result/panel");
     engine::GameObject* panel = &panelImage->gameObject();
-    ui::MakeText(world, panel, "TxtFailed", {0, 250}, {800, 160}, "FAILED", kTitleFontSize, kInk);
-    ui::MakeText(world, panel, "TxtFailedHint", {0, 90}, {800, 90}, "Try again, or skip this level", 44,
-                 kInk);
-    engine::GameObject* retry = MakeCaptionedButton(world, panel, "BtnFailedRetry", {0, -170}, {480, 180},
-                                                    "UI/Result/btn_orange", "Text", "RETRY");
+    ui::MakeText(world, panel, "TxtFailed", {0, 230}, {800, 140}, ui::Caption(ui::TextId::FAILED_TITLE),
+                 kTitleFontSize, kInk);
+    engine::Text* cause = ui::MakeText(world, panel, "TxtFailedCause", {0, 100}, {820, 120}, "", 48, kRed);
+    ui::MakeText(world, panel, "TxtFailedHint", {0, -30}, {820, 120}, ui::Caption(ui::TextId::FAILED_HINT),
+                 40, kInk);
+    engine::GameObject* retry =
+        MakeCaptionedButton(world, panel, "BtnFailedRetry", {0, -200}, {480, 180}, "UI/Result/btn_orange",
+                            "Text", ui::Caption(ui::TextId::BTN_RETRY));
     auto* retryScript = retry->AddComponent<Travane::BtnRetryScript>();
     ui::BindPointerUp(retry, retryScript, &Travane::BtnRetryScript::PointerUpUI, "PointerUpUI");
+
+    auto* why = panel->AddComponent<Travane::FailedPanelScript>();
+    why->TxtCause = cause;
+    why->ImgMark = &mark->gameObject();
     return panel;
 }
 
@@ -249,14 +269,16 @@ struct MenuButtons {
 };
 
 MenuButtons AddMenuButtons(engine::World& world, engine::GameObject* canvas, const Hud& hud) {
-    engine::GameObject* skins = MakeCaptionedButton(world, canvas, "BtnSkins", {-430, 640}, {170, 170},
-                                                    "UI/Result/btn_skins", "Text", "SKINS", 36);
+    engine::GameObject* skins =
+        MakeCaptionedButton(world, canvas, "BtnSkins", {-430, 640}, {170, 170}, "UI/Result/btn_skins", "Text",
+                            ui::Caption(ui::TextId::BTN_SKINS), 36);
     skins->transform().Find("Text")->SetLocalPosition({0, -60, 0});
     auto* skinsScript = skins->AddComponent<Travane::BtnNextCollectionScript>();
     ui::BindPointerUp(skins, skinsScript, &Travane::BtnNextCollectionScript::PointerUpUI, "PointerUpUI");
 
-    engine::GameObject* skip = MakeCaptionedButton(world, canvas, "BtnSkip", {430, 640}, {170, 170},
-                                                   "UI/Result/btn_skip", "Text", "SKIP", 36);
+    engine::GameObject* skip =
+        MakeCaptionedButton(world, canvas, "BtnSkip", {430, 640}, {170, 170}, "UI/Result/btn_skip", "Text",
+                            ui::Caption(ui::TextId::BTN_SKIP), 36);
     skip->transform().Find("Text")->SetLocalPosition({0, -60, 0});
     auto* skipScript = skip->AddComponent<Travane::BtnSkipScript>();
     ui::BindPointerUp(skip, skipScript, &Travane::BtnSkipScript::PointerUpUI, "PointerUpUI");

@@ -127,7 +127,8 @@ void BuildItemCollectionScene(engine::World& world) {
     engine::GameObject* canvas = ui::MakeCanvas(world, "Canvas");
     MakeBackground(world, canvas);
 
-    ui::MakeText(world, canvas, "TxtTitle", {-60, 800}, {420, 110}, "Collection", 64);
+    ui::MakeText(world, canvas, "TxtTitle", {-60, 800}, {420, 110}, ui::Caption(ui::TextId::COLLECTION_TITLE),
+                 64);
     ui::MakeImage(world, canvas, "ImgCoinIcon", {250, 800}, {90, 90}, SPRITE_COIN);
     engine::Text* coinText = ui::MakeText(world, canvas, "TxtCoin", {420, 800}, {220, 110}, "0", 60,
                                           engine::Color::White(), engine::TextAnchor::MiddleLeft);
@@ -159,8 +160,8 @@ void BuildItemCollectionScene(engine::World& world) {
         MakeGachaButton(world, canvas, "ImgGachaRe", SPRITE_BUTTON_AD,
                         LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::LOTTERY), {40, 0});
 
-    engine::Button* back =
-        ui::MakeButton(world, canvas, "ImgBackBtn", {-380, -760}, {240, 140}, SPRITE_BUTTON_BACK, "Back");
+    engine::Button* back = ui::MakeButton(world, canvas, "ImgBackBtn", {-380, -760}, {240, 140},
+                                          SPRITE_BUTTON_BACK, ui::Caption(ui::TextId::BTN_BACK));
     AddSound(&back->gameObject(), SOUND_CLICK);
     auto* backScript = back->gameObject().AddComponent<Travane::BtnGameBackScript>();
     ui::BindPointerUp(&back->gameObject(), backScript, &Travane::BtnGameBackScript::PointerUpUI,

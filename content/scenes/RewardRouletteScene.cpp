@@ -25,23 +25,34 @@ using Travane::RouletteItemScript;
 
 namespace {
 
-constexpr float kWheelY = 100.0f;
-constexpr float kSlotRadius = 300.0f;
+constexpr float kWheelY = 130.0f;
+constexpr float kWheelSize = 860.0f;
+constexpr float kSlotRadius = 290.0f;
+// Inside a slot, along its radius: the prize picture outward, its count inward, where the slice is
+// wide enough for it and clear of the rim and of the neighbouring slots.
+constexpr float kItemOut = 0.0f;
+constexpr float kItemSize = 120.0f;
+constexpr float kCountIn = 85.0f;
+// "START!" stands under the wheel, clear of the needle, over the stop button.
+constexpr float kStartY = kWheelY - kWheelSize * 0.5f - 60.0f;
 
 // Slot i sits on the arrow angle 60 * i degrees (0 up, counter-clockwise).
 Travane::RouletteItemScript* MakeSlot(engine::World& world, engine::GameObject* wheel, int i) {
     const float rad = static_cast<float>(60.0 * i * 3.14159265358979323846 / 180.0);
-    engine::Vec2 pos{-std::sin(rad) * kSlotRadius, std::cos(rad) * kSlotRadius};
+    const engine::Vec2 outward{-std::sin(rad), std::cos(rad)};
+    engine::Vec2 pos{outward.x * kSlotRadius, outward.y * kSlotRadius};
     engine::GameObject* slot =
         ui::MakeRect(world, wheel, "RouletteItem" + std::to_string(i), pos, {230, 230});
     AddSound(slot, SOUND_TICK);
     auto* script = slot->AddComponent<RouletteItemScript>();
     engine::Image* frame = ui::MakeImage(world, slot, "ImgFrame", {0, 0}, {240, 240}, SPRITE_ROULETTE_FRAME);
     frame->raycastTarget = false;
-    engine::Image* item = ui::MakeImage(world, slot, "ImgItem", {0, 20}, {150, 150});
+    engine::Image* item = ui::MakeImage(world, slot, "ImgItem", {outward.x * kItemOut, outward.y * kItemOut},
+                                        {kItemSize, kItemSize});
     item->preserveAspect = true;
     item->raycastTarget = false;
-    engine::Text* num = ui::MakeText(world, slot, "TxtNum", {0, -80}, {220, 70}, "x0", 48, COLOR_TEXT_DARK);
+    engine::Text* num = ui::MakeText(world, slot, "TxtNum", {-outward.x * kCountIn, -outward.y * kCountIn},
+                                     {150, 64}, "x0", 46, COLOR_TEXT_DARK);
     script->ImgFrame = engine::ObjectHandle(&frame->gameObject());
     script->ImgItem = engine::Handle<engine::Image>(item);
     script->TxtNum = engine::Handle<engine::Text>(num);
@@ -64,8 +75,8 @@ void BuildStarRouletteScene(engine::World& world) {
     auto* coinCounter = coinText->gameObject().AddComponent<Travane::UICoinScript>();
 
     // The wheel carries the roulette's script and the coin fly animation.
-    engine::Image* wheel =
-        ui::MakeImage(world, canvas, "ImgRoulette", {0, kWheelY}, {900, 900}, SPRITE_ROULETTE_WHEEL);
+    engine::Image* wheel = ui::MakeImage(world, canvas, "ImgRoulette", {0, kWheelY}, {kWheelSize, kWheelSize},
+                                         SPRITE_ROULETTE_WHEEL);
     engine::GameObject* wheelGo = &wheel->gameObject();
     auto* anim = wheelGo->AddComponent<Travane::CoinGetAnimScript>();
     anim->ImgCoinPrefab = world.FindTemplate(PREFAB_ROULETTE_COIN);
@@ -78,7 +89,7 @@ void BuildStarRouletteScene(engine::World& world) {
         control->RItems[i] = engine::Handle<RouletteItemScript>(MakeSlot(world, wheelGo, i));
     }
     engine::Image* arrow =
-        ui::MakeImage(world, wheelGo, "ImgArrow", {0, 0}, {140, 440}, SPRITE_ROULETTE_ARROW);
+        ui::MakeImage(world, wheelGo, "ImgArrow", {0, 0}, {110, 330}, SPRITE_ROULETTE_ARROW);
     arrow->raycastTarget = false;
 
     // The prize, over the wheel: rays, the prize picture with its count.
@@ -92,18 +103,18 @@ void BuildStarRouletteScene(engine::World& world) {
         ui::MakeText(world, &prize->gameObject(), "TxtSelectNum", {0, -250}, {400, 110}, "x0", 80);
     prize->gameObject().SetActive(false);
 
-    engine::Text* startCaption =
-        ui::MakeText(world, canvas, "TxtRouletteStart", {0, kWheelY}, {900, 220}, "START!", 120);
+    engine::Text* startCaption = ui::MakeText(world, canvas, "TxtRouletteStart", {0, kStartY}, {900, 100},
+                                              ui::Caption(ui::TextId::ROULETTE_START), 90, COLOR_GOLD);
 
-    engine::Button* stop =
-        ui::MakeButton(world, canvas, "ImgStopBtn", {0, -520}, {520, 200}, SPRITE_BUTTON, "STOP");
-    engine::Button* oneMore =
-        ui::MakeButton(world, canvas, "ImgOnemoreBtn", {0, -520}, {640, 200}, SPRITE_BUTTON_AD, "ONE MORE");
+    engine::Button* stop = ui::MakeButton(world, canvas, "ImgStopBtn", {0, -520}, {520, 200}, SPRITE_BUTTON,
+                                          ui::Caption(ui::TextId::ROULETTE_STOP));
+    engine::Button* oneMore = ui::MakeButton(world, canvas, "ImgOnemoreBtn", {0, -520}, {640, 200},
+                                             SPRITE_BUTTON_AD, ui::Caption(ui::TextId::ROULETTE_ONE_MORE));
     engine::Text* noThanks =
         MakeTextButton(world, canvas, "TxtNoThanks", {0, -720}, {480, 130},
                        LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::NO_THANK_YOU));
-    engine::Button* back =
-        ui::MakeButton(world, canvas, "ImgBackBtn", {-400, -720}, {200, 140}, SPRITE_BUTTON_BACK, "Back");
+    engine::Button* back = ui::MakeButton(world, canvas, "ImgBackBtn", {-400, -720}, {200, 140},
+                                          SPRITE_BUTTON_BACK, ui::Caption(ui::TextId::BTN_BACK));
 
     control->ImgArrow = engine::ObjectHandle(&arrow->gameObject());
     control->Effect = engine::ObjectHandle(&effect->gameObject());

@@ -49,6 +49,7 @@ inline constexpr const char* PREFAB_ITEM_FRAME = "RewardPrefab/ImgItemFrame";
 // Colours.
 inline constexpr engine::Color COLOR_BACKGROUND{0.12f, 0.16f, 0.32f, 1.0f};
 inline constexpr engine::Color COLOR_TEXT_DARK{0.15f, 0.15f, 0.2f, 1.0f};
+inline constexpr engine::Color COLOR_GOLD{1.0f, 0.84f, 0.25f, 1.0f};
 inline constexpr engine::Color COLOR_DIM{0.0f, 0.0f, 0.0f, 0.55f};
 
 // A full-screen background image named "ImgBackground".

@@ -60,10 +60,11 @@ engine::GameObject* BuildMsgbox(engine::World& world) {
     engine::Image* panel = ui::MakeImage(world, root, "ImgPanel", {0, 40}, {920, 720}, "UI/Msgbox/panel");
     engine::GameObject* p = &panel->gameObject();
     engine::Text* msg = ui::MakeText(world, p, "TxtMsg", {0, 110}, {800, 380}, "", kMessageFontSize, kInk);
-    CaptionedButton ok =
-        MakeCaptionedButton(world, p, "ImgBtnOk", {-210, -230}, "UI/Msgbox/btn_ok", "TxtBtnOk", "OK");
-    CaptionedButton cancel = MakeCaptionedButton(world, p, "ImgBtnCancel", {210, -230},
-                                                 "UI/Msgbox/btn_cancel", "TxtBtnCancel", "Cancel");
+    CaptionedButton ok = MakeCaptionedButton(world, p, "ImgBtnOk", {-210, -230}, "UI/Msgbox/btn_ok",
+                                             "TxtBtnOk", ui::Caption(ui::TextId::BTN_OK));
+    CaptionedButton cancel =
+        MakeCaptionedButton(world, p, "ImgBtnCancel", {210, -230}, "UI/Msgbox/btn_cancel", "TxtBtnCancel",
+                            ui::Caption(ui::TextId::BTN_CANCEL));
 
     box->ImgBtnOk = ok.button;
     box->ImgBtnCancel = cancel.button;
@@ -81,10 +82,12 @@ engine::GameObject* BuildAdsFailedPanel(engine::World& world) {
     engine::GameObject* p = &panel->gameObject();
     ui::MakeText(world, p, "TxtMessage", {0, 140}, {800, 420}, "", kMessageFontSize, kInk);
     engine::GameObject* quitButton =
-        MakeCaptionedButton(world, p, "BtnQuit", {-210, -260}, "UI/AdsFailed/btn_quit", "Text", "Quit")
+        MakeCaptionedButton(world, p, "BtnQuit", {-210, -260}, "UI/AdsFailed/btn_quit", "Text",
+                            ui::Caption(ui::TextId::ADS_QUIT))
             .button;
     engine::GameObject* closeButton =
-        MakeCaptionedButton(world, p, "BtnClose", {210, -260}, "UI/AdsFailed/btn_close", "Text", "Close")
+        MakeCaptionedButton(world, p, "BtnClose", {210, -260}, "UI/AdsFailed/btn_close", "Text",
+                            ui::Caption(ui::TextId::ADS_CLOSE))
             .button;
     ui::BindPointerUp(quitButton, script, &OnAdFailedScript::AppQuitEvent, "AppQuitEvent");
     // AdsReloadEvent takes the pressed button, so it is bound with the event's press target.

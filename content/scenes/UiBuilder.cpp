@@ -10,6 +10,10 @@
 
 namespace content::ui {
 
+std::string Caption(TextId id) {
+    return Travane::LanguageScript::GetStr(id);
+}
+
 engine::GameObject* MakeCanvas(engine::World& world, std::string name, int sortingOrder) {
     engine::GameObject* go = world.CreateObject(std::move(name));
     go->SetLayer(engine::Layer::UI);

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/TextAnchor.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/state/LanguageScript.h"
 
 namespace engine {
 class World;
@@ -22,6 +23,10 @@ class Button;
 } // namespace engine
 
 namespace content::ui {
+
+// The caption `id` from the text table, in the player's language.
+using TextId = Travane::LanguageScript::eDISPLAY_NO;
+std::string Caption(TextId id);
 
 // A root object named `name` with a Canvas (1080 x 1920 design units) and the given sorting order.
 engine::GameObject* MakeCanvas(engine::World& world, std::string name, int sortingOrder = 0);

@@ -1,7 +1,9 @@
 // Builds a stage's object tree from its stage file and serves "StagePrefab/StageN" as templates.
 #include "content/stages/StageBuilder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "content/looks/GameLooks.h"
@@ -17,10 +19,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
 #include "game/puzzle/ArrowControllerScript.h"
 #include "game/puzzle/RoadScript.h"
 #include "game/puzzle/RoadTurnScript.h"
 #include "game/stage/StageControllerScript.h"
+#include "game/state/LanguageScript.h"
+#include "game/ui/BoardArea.h"
+#include "game/ui/SpeechBubbleFitScript.h"
 #include "game/vehicle/Coin2dControlScript.h"
 #include "game/vehicle/CoinControllerScript.h"
 #include "game/vehicle/DestinationScript.h"
@@ -37,6 +43,17 @@ namespace {
 
 constexpr float kTileZ = 0.0f;
 constexpr float kTriggerDepth = 0.2f;
+
+// The speech bubble over a house: its place, text size and the sway the house script gives it.
+constexpr Vec3 kBubbleAt{0, 0.55f, -0.9f};
+constexpr int kBubbleFontSize = 30;
+constexpr int kThanksFontSize = 40; // the thanks that replaces the caption once the fire is out
+constexpr float kBubbleCharacterSize = 0.1f;
+constexpr float kBubbleSway = 0.15f;
+constexpr float kHouseHalf = 0.45f;
+constexpr float kHouseHeight = 0.8f;
+// Room kept free between the board and the edges of its area, canvas units.
+constexpr float kFrameMargin = 8.0f;
 
 engine::MaterialPtr Mat(const std::string& path) {
     return engine::Materials::Load(path);
@@ -127,19 +144,21 @@ void BuildCorner(World& w, GameObject* parent, const Cell& cell, int x, int y) {
 }
 
 GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
-    GameObject* bubble = Child(w, house, "SpeechBubble", {0, 0.55f, -0.9f});
+    GameObject* bubble = Child(w, house, "SpeechBubble", kBubbleAt);
     // The bubble and its text stay readable in front of the flames.
     constexpr float kInFront = 2.0f;
     AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {Mat("Materials/SpeechBubble")})
         ->mesh.depthBias = kInFront;
-    GameObject* help = Child(w, bubble, "TxtHelp", {0, 0, -0.01f});
+    GameObject* help = Child(w, bubble, Travane::SpeechBubbleFitScript::TEXT_CHILD, {0, 0, -0.01f});
     auto* t = help->AddComponent<engine::TextMesh>();
     t->text = text;
-    t->fontSize = 32;
-    t->characterSize = 0.1f;
+    t->fontSize = kBubbleFontSize;
+    t->characterSize = kBubbleCharacterSize;
     t->color = {0.2f, 0.1f, 0.1f, 1};
     t->anchor = engine::TextAnchor::MiddleCenter;
     t->depthBias = kInFront;
+    // The bubble grows with its text (the caption's language, and the thanks that replaces it).
+    bubble->AddComponent<Travane::SpeechBubbleFitScript>();
     return bubble;
 }
 
@@ -174,7 +193,8 @@ void BuildHouse(World& w, GameObject* parent, const StageDef& s, int x, int y) {
     script->EffectFire = w.FindTemplate(paths::kFireBurst);
     script->EffectWaterSplash = w.FindTemplate(paths::kWaterSplash);
     script->EffectFireFighting = w.FindTemplate(paths::kExtinguished);
-    script->DestinationSpeechBubble = BuildBubble(w, house, "Help!");
+    script->DestinationSpeechBubble = BuildBubble(
+        w, house, Travane::LanguageScript::GetStr(Travane::LanguageScript::eDISPLAY_NO::HOUSE_HELP));
 }
 
 void BuildFailde(World& w, GameObject* parent, int x, int y) {
@@ -227,7 +247,7 @@ void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char*
 
 void SetUpController(World& w, GameObject* root, const StageDef& s) {
     auto* controller = root->AddComponent<StageControllerScript>();
-    controller->MainCameraPosition = s.cameraPosition;
+    controller->MainCameraPosition = FrameCamera(s);
     controller->MainCameraAngle = s.cameraAngle;
     controller->DebugFlg = s.debugFlg;
     controller->DirectionalLightIntensity = s.lightIntensity;
@@ -260,6 +280,107 @@ bool BesideRoad(const StageDef& s, int x, int y) {
 }
 
 } // namespace
+
+std::vector<Vec3> BoardOutline(const StageDef& s) {
+    std::vector<Vec3> points;
+    auto box = [&points](Vec3 centre, float halfX, float halfY, float nearZ) {
+        for (float dx : {-halfX, halfX}) {
+            for (float dy : {-halfY, halfY}) {
+                points.push_back({centre.x + dx, centre.y + dy, 0.0f});
+                points.push_back({centre.x + dx, centre.y + dy, nearZ});
+            }
+        }
+    };
+    const std::string caption =
+        Travane::LanguageScript::GetStr(Travane::LanguageScript::eDISPLAY_NO::HOUSE_HELP);
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            const Cell& cell = s.At(x, y);
+            const Vec3 at{float(x), float(y), 0.0f};
+            if (StageDef::IsRoadKind(cell.kind)) {
+                box(at, kCellSize * 0.5f, kCellSize * 0.5f, 0.0f);
+            } else if (cell.kind == CellKind::House || cell.kind == CellKind::BurningHouse) {
+                box(at, kHouseHalf, kHouseHalf, -kHouseHeight);
+            }
+            if (cell.kind != CellKind::BurningHouse) {
+                continue;
+            }
+            // Both texts the bubble shows, at the top and the bottom of its sway.
+            for (const auto& [text, font] :
+                 {std::pair<std::string, int>{caption, kBubbleFontSize}, {"Thank\nyou", kThanksFontSize}}) {
+                const float line = kBubbleCharacterSize * static_cast<float>(font) * 0.1f;
+                const engine::Vec2 size = Travane::SpeechBubbleFitScript::SizeFor(
+                    text, line, Travane::SpeechBubbleFitScript::MIN_SIZE,
+                    Travane::SpeechBubbleFitScript::PADDING);
+                for (float sway : {-kBubbleSway, kBubbleSway}) {
+                    const Vec3 c = at + kBubbleAt + Vec3{0, sway, 0};
+                    for (float dx : {-0.5f, 0.5f}) {
+                        for (float dy : {-0.5f, 0.5f}) {
+                            points.push_back({c.x + dx * size.x, c.y + dy * size.y, c.z});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return points;
+}
+
+Vec3 FrameCamera(const StageDef& s, float fieldOfView) {
+    const std::vector<Vec3> points = BoardOutline(s);
+    if (points.empty()) {
+        return s.cameraPosition;
+    }
+    namespace area = Travane::board_area;
+    const float halfHeight = engine::Canvas::kDesignHeight * 0.5f;
+    const float tanHalf = std::tan(fieldOfView * 0.5f * engine::kDeg2Rad);
+    const float left = area::kLeft + kFrameMargin, right = area::kRight - kFrameMargin;
+    const float top = area::kTop - kFrameMargin;
+    const float bottom = area::Bottom(!s.stageArrow.empty()) + kFrameMargin;
+    float nearest = 0.0f;
+    for (const Vec3& p : points) {
+        nearest = std::min(nearest, p.z);
+    }
+    // A point p at depth d = p.z - cz shows at canvas (p - c) * halfHeight / (d * tanHalf); for a
+    // camera distance each point bounds cx and cy to an interval. The file's distance is kept when the
+    // intervals meet; otherwise the camera moves back until they do.
+    auto fit = [&](float cz, Vec3& out) {
+        float xLo = -1e9f, xHi = 1e9f, yLo = -1e9f, yHi = 1e9f;
+        for (const Vec3& p : points) {
+            const float k = (p.z - cz) * tanHalf / halfHeight; // world units per canvas unit there
+            xLo = std::max(xLo, p.x - right * k);
+            xHi = std::min(xHi, p.x - left * k);
+            yLo = std::max(yLo, p.y - top * k);
+            yHi = std::min(yHi, p.y - bottom * k);
+        }
+        if (xLo > xHi || yLo > yHi) {
+            return false;
+        }
+        out = {(xLo + xHi) * 0.5f, (yLo + yHi) * 0.5f, cz};
+        return true;
+    };
+    Vec3 camera = s.cameraPosition;
+    float cz = std::min(s.cameraPosition.z, nearest - 1.0f);
+    if (fit(cz, camera)) {
+        return camera;
+    }
+    float nearZ = cz, farZ = cz;
+    for (int i = 0; i < 40 && !fit(farZ, camera); ++i) {
+        nearZ = farZ;
+        farZ -= std::max(1.0f, std::fabs(farZ));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const float mid = (nearZ + farZ) * 0.5f;
+        Vec3 probe;
+        if (fit(mid, probe)) {
+            farZ = mid;
+        } else {
+            nearZ = mid;
+        }
+    }
+    fit(farZ, camera);
+    return camera;
+}
 
 GameObject* BuildStage(World& w, const StageDef& s, int number) {
     GameObject* root = w.CreateObject("Stage" + std::to_string(number));

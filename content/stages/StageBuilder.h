@@ -10,6 +10,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
 
 #include "content/stages/StageFile.h"
 #include "game/Catalogue.h"
@@ -34,6 +37,15 @@ constexpr const char* kExtinguished = "Effect/FireFighting";
 constexpr const char* kLongPressSelector = "UI/LongPressArrowDirection";
 constexpr const char* kTapPopup = "UI/TapArrowDirection";
 } // namespace paths
+
+// The world points that bound what the stage shows: tile corners, house boxes and the corners of
+// each burning house's bubble with either of its texts, at both ends of its sway.
+std::vector<engine::Vec3> BoardOutline(const StageDef& stage);
+
+// Where the stage's camera (looking along +Z, `fieldOfView` degrees high) stands so that every point
+// of BoardOutline shows inside the board area of the game screen: the file's camera distance when the
+// board fits at it, otherwise the nearest distance at which it does, centred in the area.
+engine::Vec3 FrameCamera(const StageDef& stage, float fieldOfView = 60.0f);
 
 // Builds the stage's object tree (root returned). `number` only names the root ("Stage3").
 engine::GameObject* BuildStage(engine::World& world, const StageDef& stage, int number);

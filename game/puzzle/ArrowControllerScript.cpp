@@ -2,6 +2,7 @@
 // whose highlight follows the dominant axis of the finger's movement.
 #include "game/puzzle/ArrowControllerScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -12,7 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/puzzle/RoadScript.h"
+#include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "game/ui/BoardArea.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -155,7 +158,7 @@ void ArrowControllerScript::SwipeDirectionChange() {
     }
 }
 
-bool ArrowControllerScript::OverTile(Vec3& local, GameObject*& canvas) const {
+bool ArrowControllerScript::OverTile(Vec3& local, GameObject*& canvas, float& tileSide) const {
     engine::World& world = gameObject().world();
     engine::Camera* camera = engine::Camera::Main(world);
     canvas = world.Find("Canvas");
@@ -163,23 +166,63 @@ bool ArrowControllerScript::OverTile(Vec3& local, GameObject*& canvas) const {
     if (camera == nullptr || canvas == nullptr || tile == nullptr) {
         return false;
     }
-    const Vec3 screen = camera->WorldToScreenPoint(tile->transform().Position());
+    const Vec3 at = tile->transform().Position();
+    const Vec3 screen = camera->WorldToScreenPoint(at);
+    const Vec3 side = camera->WorldToScreenPoint(at + Vec3{1.0f, 0.0f, 0.0f});
     const Vec2 point = engine::Canvas::ScreenPointToLocalPoint(canvas->transform(), {screen.x, screen.y});
-    local = {point.x, point.y + OFFSET_POS_Y, 0.0f};
+    local = {point.x, point.y, 0.0f};
+    tileSide = std::fabs(side.x - screen.x);
     return true;
 }
+
+Vec2 ArrowControllerScript::PlaceInBoard(Vec2 tile, float tileSide, Vec2 size, bool centred,
+                                         bool offersPieces) {
+    namespace area = Travane::board_area;
+    const float bottom = area::Bottom(offersPieces);
+    Vec2 at = tile;
+    if (!centred) {
+        // Over the tile, clear of it; under it when the HUD would cover it.
+        const float lift = tileSide * 0.5f + size.y * 0.5f + POPUP_GAP;
+        at.y = tile.y + lift;
+        if (at.y + size.y * 0.5f > area::kTop) {
+            at.y = tile.y - lift;
+        }
+    }
+    at.x = std::clamp(at.x, area::kLeft + size.x * 0.5f,
+                      std::max(area::kLeft + size.x * 0.5f, area::kRight - size.x * 0.5f));
+    at.y = std::clamp(at.y, bottom + size.y * 0.5f,
+                      std::max(bottom + size.y * 0.5f, area::kTop - size.y * 0.5f));
+    return at;
+}
+
+bool ArrowControllerScript::OffersPieces() const {
+    const auto* stage = transform().Root().gameObject().GetComponent<StageControllerScript>();
+    return stage != nullptr && !stage->StageArrow.empty();
+}
+
+namespace {
+
+Vec2 SizeOf(const GameObject& object) {
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    return rect != nullptr ? rect->size : Vec2{};
+}
+
+} // namespace
 
 void ArrowControllerScript::ShowSelector() {
     Vec3 local;
     GameObject* canvas = nullptr;
-    if (LongPressArrowDirection == nullptr || !OverTile(local, canvas)) {
+    float tileSide = 0.0f;
+    if (LongPressArrowDirection == nullptr || !OverTile(local, canvas, tileSide)) {
         return;
     }
     GameObject* selector = gameObject().world().Instantiate(LongPressArrowDirection, &canvas->transform());
     if (selector == nullptr) {
         return;
     }
-    selector->transform().SetLocalPosition(local);
+    // The four arrows stand round the tile.
+    const Vec2 at = PlaceInBoard({local.x, local.y}, tileSide, SizeOf(*selector), true, OffersPieces());
+    selector->transform().SetLocalPosition({at.x, at.y, 0.0f});
     TempLongPressArrowDirection = selector;
     SetSprite(ImageChildOf(ChildAt(selector, 0)), ByDirection(RoadSprite, Direction));
 }
@@ -187,7 +230,8 @@ void ArrowControllerScript::ShowSelector() {
 void ArrowControllerScript::InstantiateTapArrowDirection() {
     Vec3 local;
     GameObject* canvas = nullptr;
-    if (TapArrowDirection == nullptr || !OverTile(local, canvas)) {
+    float tileSide = 0.0f;
+    if (TapArrowDirection == nullptr || !OverTile(local, canvas, tileSide)) {
         return;
     }
     engine::World& world = gameObject().world();
@@ -195,7 +239,8 @@ void ArrowControllerScript::InstantiateTapArrowDirection() {
     if (popup == nullptr) {
         return;
     }
-    popup->transform().SetLocalPosition(local);
+    const Vec2 at = PlaceInBoard({local.x, local.y}, tileSide, SizeOf(*popup), false, OffersPieces());
+    popup->transform().SetLocalPosition({at.x, at.y, 0.0f});
     TempTapArrowDirection = popup;
     GameObject* child0 = ChildAt(popup, 0);
     GameObject* image = ImageChildOf(child0);

@@ -51,6 +51,7 @@ public:
     static constexpr float LONG_PRESS_LIMIT_TIME = 0.15f;
     bool IsLongPressFlg = false;
     static constexpr float OFFSET_POS_Y = 400.0f; // canvas units above the tile
+    static constexpr float POPUP_GAP = 12.0f;     // canvas units between the tile and its tap popup
     engine::Vec2 LongPressArrowDirectionScale{150.0f, 150.0f};
     static constexpr float AMOUNT_OF_PLAY = 0.0f; // swipe dead zone
     engine::Color ExpansionColor{1.0f, 0.9530764f, 0.6839622f, 1.0f};
@@ -66,10 +67,17 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Where a popup of `size` (canvas units) goes for a tile shown at `tile` with side `tileSide`:
+    // centred on it (the selector, whose arrows stand round the tile) or just over it (the tap popup,
+    // under it when the HUD is too close), moved as little as needed to lie inside the board area.
+    static engine::Vec2 PlaceInBoard(engine::Vec2 tile, float tileSide, engine::Vec2 size, bool centred,
+                                     bool offersPieces);
+
 private:
     void DestroyTemps();
-    // The canvas point over the pressed tile, raised by OFFSET_POS_Y; false without camera or canvas.
-    bool OverTile(engine::Vec3& local, engine::GameObject*& canvas) const;
+    // The canvas point of the pressed tile and its side there; false without camera or canvas.
+    bool OverTile(engine::Vec3& local, engine::GameObject*& canvas, float& tileSide) const;
+    bool OffersPieces() const;
     void ShowSelector();
     void ApplyToTile(bool isPiece);
 };

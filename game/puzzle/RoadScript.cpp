@@ -7,6 +7,7 @@
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "game/vehicle/FailureRecord.h"
 #include "game/vehicle/PlayerScript.h"
 
 using engine::GameObject;
@@ -247,6 +248,7 @@ void RoadScript::PlayerHit() {
             ++PlayerTransitCount;
             if (PlayerTransitCount >= PLAYER_MAX_TRANSIT_COUNT) {
                 PlayerScript::SetPlayerTransitCountLimitFlg(true);
+                Travane::FailureReport::Record(Travane::FailureCause::LoopedTile, transform().Position());
             }
         }
         GameObject* effect = TempEffect.Get();

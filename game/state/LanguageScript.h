@@ -44,8 +44,38 @@ public:
         ADS_FAILED = 18,
         REVIEW_MESSAGE = 19,
         LOADING_MESSAGE = 20,
+        // Captions of the game's own screens.
+        HUD_LEVEL = 21,
+        BTN_SKINS = 22,
+        BTN_SKIP = 23,
+        BTN_RETRY = 24,
+        BTN_NEXT = 25,
+        CLEAR_TITLE = 26,
+        CLEAR_PROGRESS = 27,
+        CLEAR_BONUS = 28,
+        FAILED_TITLE = 29,
+        FAILED_CRASH = 30,
+        FAILED_OFF_ROAD = 31,
+        FAILED_LOOP = 32,
+        FAILED_HINT = 33,
+        ROULETTE_START = 34,
+        ROULETTE_STOP = 35,
+        ROULETTE_ONE_MORE = 36,
+        BTN_BACK = 37,
+        COLLECTION_TITLE = 38,
+        HOUSE_HELP = 39,
+        BTN_OK = 40,
+        BTN_CANCEL = 41,
+        ADS_QUIT = 42,
+        ADS_CLOSE = 43,
+        GACHA_SHORT = 44,
+        GACHA_NEW_SKIN = 45,
+        HINT_TAP = 46,
+        HINT_HOLD = 47,
+        TUTORIAL_DRAG = 48,
+        TUTORIAL_PLAY = 49,
     };
-    static constexpr int DISPLAY_NO_COUNT = 21;
+    static constexpr int DISPLAY_NO_COUNT = 50;
 
     static int LanguageNo();
     static void SetLanguageNo(int value);

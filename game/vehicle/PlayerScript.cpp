@@ -10,7 +10,10 @@
 #include "game/services/GAManagerScript.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "game/vehicle/FailureRecord.h"
 
+using Travane::FailureCause;
+using Travane::FailureReport;
 using Travane::GlobalDataScript;
 
 PlayerScript::E_PLAYER_MODE PlayerScript::PlayerMode = PlayerScript::E_PLAYER_MODE::NO_START;
@@ -88,6 +91,7 @@ void PlayerScript::Awake() {
 
 void PlayerScript::Start() {
     SetPlayerTransitCountLimitFlg(false);
+    FailureReport::Clear();
     PlayerSound = GetComponent<engine::AudioSource>();
     Rg = GetComponent<engine::Rigidbody>();
     PlayerMode = E_PLAYER_MODE::NO_START;
@@ -223,6 +227,12 @@ void PlayerScript::OnTriggerEnter(engine::Collider& other) {
         if (engine::GameObject* live = TempEffect.Get(); live != nullptr && !live->IsDestroyed()) {
             return;
         }
+        // The body of a burning house carries the tag too; the house is its parent.
+        engine::Transform* house = &hit.transform();
+        if (hit.Name() == "HouseBody" && house->Parent() != nullptr) {
+            house = house->Parent();
+        }
+        FailureReport::Record(FailureCause::CrashedIntoHouse, house->Position());
         engine::World& w = gameObject().world();
         const engine::Vec3 here = transform().LocalPosition();
         TempEffect = w.Instantiate(Effect, &transform());
@@ -244,6 +254,7 @@ void PlayerScript::OnTriggerEnter(engine::Collider& other) {
         }
         Invoke("PlayerGameFailed", 1.0f, [this] { PlayerGameFailed(); });
     } else if (hit.CompareTag("Failde")) {
+        FailureReport::Record(FailureCause::LeftRoad, hit.transform().Position());
         GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::FAILED);
         SendFailedEvent();
     }

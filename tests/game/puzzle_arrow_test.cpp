@@ -1,5 +1,6 @@
 // Tap and swipe input on the tiles, driven through the pointer in the frame loop: the tap cycle, the
 // popup, the long-press threshold, the swipe axis rule, the selector's highlight and the game mode.
+#include "game/ui/BoardArea.h"
 #include "tests/game/puzzle_fixture.h"
 
 namespace puzzle_test {
@@ -119,7 +120,7 @@ TEST_F(PuzzleArrow, TapDirectionChangeWrapsFromThreeOrMore) {
     }
 }
 
-TEST_F(PuzzleArrow, TapShowsAPopupAboveTheTileForOneSecondAndASecondTapReplacesIt) {
+TEST_F(PuzzleArrow, TapShowsAPopupJustAboveTheTileForOneSecondAndASecondTapReplacesIt) {
     AddTile("A", {0, 0, 0}, true);
     Frames(1);
     const Vec2 at = ScreenOf({0, 0, 0});
@@ -129,7 +130,11 @@ TEST_F(PuzzleArrow, TapShowsAPopupAboveTheTileForOneSecondAndASecondTapReplacesI
     EXPECT_EQ(first->transform().Parent(), &canvas->transform());
     const Vec2 expected = engine::Canvas::ScreenPointToLocalPoint(canvas->transform(), at);
     EXPECT_FLOAT_EQ(first->transform().LocalPosition().x, expected.x);
-    EXPECT_FLOAT_EQ(first->transform().LocalPosition().y, expected.y + 400.0f);
+    // Its lower edge clears the tile's upper edge by the gap; its top stays under the HUD.
+    const float tileHalf = ScreenOf({0.5f, 0, 0}).x - at.x;
+    const float bottom = first->transform().LocalPosition().y - SizeOf(first).y * 0.5f;
+    EXPECT_NEAR(bottom, expected.y + tileHalf + ArrowControllerScript::POPUP_GAP, 0.01f);
+    EXPECT_LE(first->transform().LocalPosition().y + SizeOf(first).y * 0.5f, Travane::board_area::kTop);
     EXPECT_EQ(ImageOf(Child(first, 0))->GetComponent<engine::Image>()->sprite, arrows->RoadSprite[1]);
     EXPECT_EQ(SizeOf(Child(first, 0)), (Vec2{150, 150}));
     EXPECT_EQ(SizeOf(ImageOf(Child(first, 0))), (Vec2{150, 150}));

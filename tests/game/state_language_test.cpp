@@ -87,7 +87,7 @@ TEST_F(StateLanguage, BlankLineBetweenRowsThreeAndFourKeepsEveryId) {
     UseCsv(withBlank);
     LanguageScript::SetLanguageNo(1);
     LanguageScript::LoadCsv();
-    ASSERT_EQ(LanguageScript::StrList().size(), 21u);
+    ASSERT_EQ(LanguageScript::StrList().size(), static_cast<size_t>(LanguageScript::DISPLAY_NO_COUNT));
     EXPECT_EQ(LanguageScript::GetStr(eDISPLAY_NO::OPEN), "en4");
     EXPECT_EQ(LanguageScript::GetStr(eDISPLAY_NO::LOADING_MESSAGE), "en20");
 }
@@ -121,16 +121,18 @@ TEST_F(StateLanguage, SwitchingTheColumnTakesEffectOnReload) {
     engine::System::SetLanguageOverride(engine::System::Language::Japanese);
     ASSERT_EQ(LanguageScript::LanguageNo(), 0);
     const std::vector<std::string> japanese = LanguageScript::StrList();
-    ASSERT_EQ(japanese.size(), 21u);
+    ASSERT_EQ(japanese.size(), static_cast<size_t>(LanguageScript::DISPLAY_NO_COUNT));
 
     LanguageScript::SetLanguageNo(1);
     EXPECT_EQ(LanguageScript::StrList(), japanese); // not reloaded yet
     LanguageScript::LoadCsv();
     const std::vector<std::string> english = LanguageScript::StrList();
-    ASSERT_EQ(english.size(), 21u);
+    ASSERT_EQ(english.size(), static_cast<size_t>(LanguageScript::DISPLAY_NO_COUNT));
     for (size_t i = 0; i < english.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(english[i], japanese[i]);
+        if (english[i] != "OK") { // the one word both languages write alike
+            EXPECT_NE(english[i], japanese[i]);
+        }
     }
     LanguageScript::SetLanguageNo(0);
     LanguageScript::LoadCsv();
