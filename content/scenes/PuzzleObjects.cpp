@@ -125,16 +125,19 @@ engine::Image* PassiveImage(World& w, GameObject* parent, std::string name, Vec2
 }
 
 // The long-press selector: child 0 shows the current direction, children 1..4 the arrows UP, DOWN,
-// LEFT, RIGHT (direction + 1), each with a child "Image".
+// LEFT, RIGHT (direction + 1), each with a child "Image". The children's own images (the slots the
+// script sizes and tints) are not drawn: only the arrows show, without a square behind them.
 GameObject* BuildSelector(World& w) {
     GameObject* root = ui::MakeRect(w, nullptr, "LongPressArrowDirection", {0, 0}, {460, 460});
     engine::Image* current = PassiveImage(w, root, "Current", {0, 0}, {100, 100}, {}, {1, 1, 1, 0.6f});
+    current->SetEnabled(false);
     PassiveImage(w, &current->gameObject(), "Image", {0, 0}, {80, 80}, {});
     const std::array<const char*, 4> names{"Up", "Down", "Left", "Right"};
     const std::array<Vec2, 4> at{Vec2{0, 160}, Vec2{0, -160}, Vec2{-160, 0}, Vec2{160, 0}};
     for (int d = 0; d < 4; ++d) {
         engine::Image* slot = PassiveImage(w, root, names[static_cast<size_t>(d)], at[static_cast<size_t>(d)],
                                            {100, 100}, {}, {1, 1, 1, 1});
+        slot->SetEnabled(false);
         PassiveImage(w, &slot->gameObject(), "Image", {0, 0}, {100, 100}, "ArrowSprite/" + std::to_string(d));
     }
     return root;
@@ -143,6 +146,7 @@ GameObject* BuildSelector(World& w) {
 GameObject* BuildTapPopup(World& w) {
     GameObject* root = ui::MakeRect(w, nullptr, "TapArrowDirection", {0, 0}, {200, 200});
     engine::Image* frame = PassiveImage(w, root, "Frame", {0, 0}, {150, 150}, {}, {1, 1, 1, 0.6f});
+    frame->SetEnabled(false);
     PassiveImage(w, &frame->gameObject(), "Image", {0, 0}, {150, 150}, {});
     return root;
 }

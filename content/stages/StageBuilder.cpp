@@ -387,7 +387,11 @@ GameObject* BuildStage(World& w, const StageDef& s, int number) {
     SetUpController(w, root, s);
 
     GameObject* ground = Child(w, root, "Ground", {(s.width - 1) * 0.5f, (s.height - 1) * 0.5f, 0.02f});
-    AddMesh(ground, engine::MeshKind::Plane, {s.width + 4.0f, s.height + 6.0f, 0}, {Mat("Materials/Ground")});
+    // Far wider than the board, so that the grass covers all the camera sees at any window aspect (the
+    // drawer draws only the cells in view).
+    const float margin = 2.0f * static_cast<float>(std::max(s.width, s.height)) + 20.0f;
+    AddMesh(ground, engine::MeshKind::Plane, {s.width + margin, s.height + margin, 0},
+            {Mat("Materials/Ground")});
 
     GameObject* tiles = Child(w, root, "Tiles", {});
     GameObject* houses = Child(w, root, "Houses", {});

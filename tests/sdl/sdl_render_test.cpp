@@ -1,4 +1,5 @@
 // Offscreen rendering: every scene draws, known pixels show what the state says, Japanese text has glyphs.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +9,15 @@
 #include <vector>
 
 #include "content/scenes/UiBuilder.h"
+#include <SDL.h>
+
+#include "engine/backend/sdl/EffectDrawer.h"
 #include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/Pixels.h"
 #include "engine/backend/sdl/SdlApp.h"
+#include "engine/backend/sdl/TextureCache.h"
+#include "engine/backend/sdl/UiDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
@@ -24,6 +31,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/App.h"
+#include "game/Catalogue.h"
 #include "tools/cli/SimBridge.h"
 
 using namespace engine;
@@ -236,6 +244,90 @@ TEST_F(SdlRender, ModelsAndEffectsAreDrawnByTheLooksRegisteredForTheirIds) {
     EXPECT_LT(green.r, 0.3f);
     EXPECT_LT(std::max({none.r, none.g, none.b}), 0.05f) << "an effect without a look draws nothing";
     EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+TEST_F(SdlRender, TheGroundCoversAllTheCameraSeesOnEveryStage) {
+    for (int stage = 1; stage <= Travane::catalogue::StageCount(); ++stage) {
+        SCOPED_TRACE(stage);
+        World& w = World::Reset();
+        w.screen() = {1080, 1920};
+        game::ResetProcessState();
+        KeyValueStore::Current().SetInt("NowLevel", stage);
+        KeyValueStore::Current().SetInt("StageNum", stage);
+        game::Install(w);
+        w.StartScene(game::StartScene());
+        for (int i = 0; i < 10; ++i) {
+            w.RunFrame(1.0f / 60.0f);
+        }
+        Camera* camera = Camera::Main(w);
+        ASSERT_NE(camera, nullptr);
+        camera->clearColor = {1, 0, 1, 1}; // wherever the ground ends, magenta shows
+        sdl::Pixels p = Render(w);
+        int bare = 0;
+        for (int y = 0; y < p.height; y += 2) {
+            for (int x = 0; x < p.width; x += 2) {
+                Color c = p.At(x, y);
+                bare += c.r > 0.9f && c.b > 0.9f && c.g < 0.1f ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bare, 0);
+        w.Shutdown();
+    }
+}
+
+TEST_F(SdlRender, ACornerTileShowsTheGroundInItsOuterCorner) {
+    World& w = World::Current();
+    GameObject* cam = MakeCamera(w);
+    Materials::Register("SdlTest/Magenta", Material{"Magenta", {1, 0, 1, 1}, "", "unlit"});
+    MakePlane(w, "Ground", {0, 0, 0.02f}, {12, 12, 0}, Materials::Load("SdlTest/Magenta"));
+    MakePlane(w, "Corner", {0, 0, 0}, {2, 2, 0}, Materials::Load("Materials/RoadCorner"));
+    w.RunFrame(1.0f / 60.0f);
+    sdl::Pixels p = Render(w);
+    auto* camera = cam->GetComponent<Camera>();
+    // The picture joins the bottom and the right side: its upper left corner is outside the road.
+    Vec3 outer = camera->WorldToScreenPoint({-0.9f, 0.9f, 0});
+    Vec3 road = camera->WorldToScreenPoint({0.5f, -0.5f, 0});
+    Color o = p.AtScreen({outer.x, outer.y});
+    EXPECT_TRUE(o.r > 0.9f && o.g < 0.1f && o.b > 0.9f) << o.r << " " << o.g << " " << o.b;
+    EXPECT_TRUE(Greyish(p.AtScreen({road.x, road.y})));
+}
+
+TEST_F(SdlRender, AScreenDimmingCoversTheBarsOfAWideWindowAndOtherImagesLeaveThem) {
+    // A software renderer of its own, wider than 9:16: bars left and right of the logical screen.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 900, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1080, 1920);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    {
+        sdl::Painter painter(r);
+        sdl::TextureCache textures(r);
+        sdl::FontCache fonts(r);
+        sdl::EffectDrawer effects(painter, textures);
+        sdl::UiDrawer ui(painter, textures, fonts, effects);
+        World& w = World::Current();
+        GameObject* canvas = content::ui::MakeCanvas(w, "Canvas");
+        content::ui::MakeImage(w, canvas, "Card", {0, 0}, {400, 400}, {}, {0, 0, 1, 1});
+        Image* dim = content::ui::MakeImage(w, canvas, "Dim", {0, 0}, {1080, 1920}, {}, {0, 0, 0, 0.5f});
+        w.RunFrame(1.0f / 60.0f);
+        auto barAfterDrawing = [&] {
+            SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+            SDL_RenderClear(r);
+            ui.Draw(w);
+            SDL_RenderFlush(r);
+            Uint32 px = static_cast<Uint32*>(target->pixels)[480 * target->pitch / 4 + 10];
+            Uint8 c[4];
+            SDL_GetRGBA(px, target->format, &c[0], &c[1], &c[2], &c[3]);
+            return c[0];
+        };
+        Uint8 dimmed = barAfterDrawing();
+        EXPECT_GT(dimmed, 100);
+        EXPECT_LT(dimmed, 150) << "the bar is dimmed by half";
+        dim->gameObject().SetActive(false);
+        EXPECT_EQ(barAfterDrawing(), 255) << "an image inside the screen leaves the bar alone";
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRender, FilledImageShowsOnlyItsFraction) {

@@ -191,6 +191,34 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
     flush();
 }
 
+void Painter::FillBars(Color color) const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;
+    }
+    const float scale = OutputScale();
+    const int shownW = static_cast<int>(std::lround(Canvas::kDesignWidth * scale));
+    const int shownH = static_cast<int>(std::lround(Canvas::kDesignHeight * scale));
+    const int x = (w - shownW) / 2, y = (h - shownH) / 2;
+    SDL_Rect bars[4] = {{0, 0, x, h},
+                        {x + shownW, 0, w - x - shownW, h},
+                        {x, 0, shownW, y},
+                        {x, y + shownH, shownW, h - y - shownH}};
+    // The bars lie outside the logical viewport: fill them in output pixels.
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_Color k = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(renderer_, &bar);
+        }
+    }
+    SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
+}
+
 Vec2 Painter::Lerp4(const Vec2 c[4], float s, float t) {
     Vec2 bottom = c[0] + (c[3] - c[0]) * s;
     Vec2 top = c[1] + (c[2] - c[1]) * s;

@@ -34,6 +34,8 @@ public:
               Vec2 uvMax = {1, 1}) const;
     // The part (s0..s1, t0..t1) of a quad given by its corners, parameters 0..1 from the lower left.
     static Vec2 Lerp4(const Vec2 corners[4], float s, float t);
+    // Blends `color` over the bars outside the logical screen (a window that is not 9:16).
+    void FillBars(Color color) const;
     // A filled disc (or ring when inner > 0).
     void Disc(Vec2 centre, float radius, Color color, float inner = 0.0f, int segments = 40) const;
 

@@ -86,11 +86,25 @@ std::string StripTags(const std::string& s) {
     return out;
 }
 
+// An upright quad over the whole logical screen.
+bool CoversScreen(const Vec2 c[4]) {
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    bool upright = c[0].x == c[1].x && c[2].x == c[3].x && c[1].y == c[2].y && c[0].y == c[3].y;
+    return upright && x0 <= 0.5f && y0 <= 0.5f && x1 >= Canvas::kDesignWidth - 0.5f &&
+           y1 >= Canvas::kDesignHeight - 0.5f;
+}
+
 } // namespace
 
 void UiDrawer::Draw(World& world) {
+    screenFills_.clear();
     for (Canvas* canvas : EventSystem::Of(world).CanvasesInDrawOrder()) {
         DrawTree(world, canvas->gameObject());
+    }
+    // A plain fill over the whole screen (the dimming under a panel) covers the bars beside it too.
+    for (const Color& fill : screenFills_) {
+        painter_.FillBars(fill);
     }
 }
 
@@ -210,6 +224,9 @@ void UiDrawer::DrawImage(Image& image) {
         }
         painter_.Triangles(v, t);
         return;
+    }
+    if (t == nullptr && CoversScreen(c)) {
+        screenFills_.push_back(color);
     }
     painter_.Quad(c, color, t);
 }

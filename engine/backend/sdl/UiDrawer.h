@@ -2,8 +2,14 @@
 // and disabled looks of buttons, the caret of a focused input field and UI particle effects.
 //
 // Contract. Reads the UI state only. Canvases are drawn in the event system's drawing order and each
-// tree in hierarchy order, later siblings on top, so what is drawn last is what the pointer hits.
+// tree in hierarchy order, later siblings on top, so what is drawn last is what the pointer hits. A
+// plain fill over the whole screen (a panel's dimming) also covers the bars of a window that is not
+// 9:16.
 #pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 class World;
@@ -36,6 +42,7 @@ private:
     TextureCache& textures_;
     FontCache& fonts_;
     EffectDrawer& effects_;
+    std::vector<Color> screenFills_; // plain fills over the whole screen this frame, in drawing order
 };
 
 } // namespace engine::sdl

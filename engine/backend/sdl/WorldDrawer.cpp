@@ -54,6 +54,56 @@ bool WorldDrawer::Projector::Project(Vec3 world, Vec2& out, float& depth) const 
     return true;
 }
 
+void WorldDrawer::Projector::Ray(Vec2 pixel, Vec3& origin, Vec3& direction) const {
+    Quat rotation = inverse.Inverse();
+    float nx = pixel.x / width * 2.0f - 1.0f, ny = 1.0f - pixel.y / height * 2.0f;
+    if (ortho) {
+        origin = position + rotation * Vec3{nx * orthoSize * aspect, ny * orthoSize, 0};
+        direction = rotation * Vec3{0, 0, 1};
+    } else {
+        origin = position;
+        direction = rotation * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1};
+    }
+}
+
+void WorldDrawer::VisibleCells(const Mat4& m, Vec3 s, float cx, float cy, int& i0, int& i1, int& j0,
+                               int& j1) const {
+    // Where the rays through the screen's corners meet the plane, in its own units; when one misses
+    // (the horizon is in view) every cell may show.
+    Vec3 o = Apply(m, {0, 0, 0});
+    Vec3 ax = Apply(m, {1, 0, 0}) - o, ay = Apply(m, {0, 1, 0}) - o;
+    Vec3 normal = ax.Cross(ay);
+    float uMin = 1e30f, uMax = -1e30f, vMin = 1e30f, vMax = -1e30f;
+    for (Vec2 corner :
+         {Vec2{0, 0}, Vec2{view_.width, 0}, Vec2{0, view_.height}, Vec2{view_.width, view_.height}}) {
+        Vec3 from, dir;
+        view_.Ray(corner, from, dir);
+        float along = dir.Dot(normal);
+        if (std::fabs(along) < 1e-6f) {
+            return;
+        }
+        float t = (o - from).Dot(normal) / along;
+        if (t <= 0.0f) {
+            return;
+        }
+        Vec3 hit = from + dir * t - o;
+        float u = hit.Dot(ax) / ax.Dot(ax), v = hit.Dot(ay) / ay.Dot(ay);
+        uMin = std::min(uMin, u);
+        uMax = std::max(uMax, u);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+    }
+    // One cell of slack on each side for the cells' overlap and rounding.
+    auto clampTo = [](float value, int hi) {
+        return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(hi)));
+    };
+    int nx = i1, ny = j1;
+    i0 = clampTo(std::floor((uMin + 0.5f * s.x) / cx) - 1.0f, nx);
+    i1 = clampTo(std::ceil((uMax + 0.5f * s.x) / cx) + 1.0f, nx);
+    j0 = clampTo(std::floor((vMin + 0.5f * s.y) / cy) - 1.0f, ny);
+    j1 = clampTo(std::ceil((vMax + 0.5f * s.y) / cy) + 1.0f, ny);
+}
+
 float WorldDrawer::Projector::PixelsPerUnit(float depth) const {
     if (ortho) {
         return height / (2.0f * orthoSize);
@@ -246,17 +296,24 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
             ~GroundPass() { flag = false; }
         } pass(groundPass_);
         if (texture != nullptr && s.x >= 2.0f && s.y >= 2.0f) {
-            // A large textured plane (the grass) repeats its picture once per world unit.
+            // A large textured plane (the grass) repeats its picture once per world unit; only the
+            // cells the camera can see are drawn.
             int nx = static_cast<int>(std::ceil(s.x)), ny = static_cast<int>(std::ceil(s.y));
             float cx = s.x / nx, cy = s.y / ny;
-            for (int j = 0; j < ny; ++j) {
-                for (int i = 0; i < nx; ++i) {
+            int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
+            VisibleCells(m, s, cx, cy, i0, i1, j0, j1);
+            for (int j = j0; j < j1; ++j) {
+                for (int i = i0; i < i1; ++i) {
                     float x0 = -0.5f * s.x + i * cx, y0 = -0.5f * s.y + j * cy;
                     Vec3 c[4] = {Apply(m, {x0, y0, 0}), Apply(m, {x0, y0 + cy, 0}),
                                  Apply(m, {x0 + cx, y0 + cy, 0}), Apply(m, {x0 + cx, y0, 0})};
-                    // Variants "<texture>_1".."_3", when they exist, break up the repetition.
+                    // Variants "<texture>_1".."_3", when they exist, break up the repetition; picked by
+                    // the cell's place in the world, so a larger plane keeps the same pattern.
                     SDL_Texture* cell = texture;
-                    uint32_t h = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(j * 19349663);
+                    Vec3 mid = (c[0] + c[2]) * 0.5f;
+                    auto wx = static_cast<int32_t>(std::lround(mid.x)),
+                         wy = static_cast<int32_t>(std::lround(mid.y));
+                    uint32_t h = static_cast<uint32_t>(wx * 73856093) ^ static_cast<uint32_t>(wy * 19349663);
                     if (int v = static_cast<int>(h % 8); v >= 1 && v <= 3) {
                         if (auto* e =
                                 textures_.ForSpritePath(mat->texture + "_" + std::to_string(v), drawn)) {

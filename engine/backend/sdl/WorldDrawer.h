@@ -57,6 +57,8 @@ private:
         // Logical pixel (Y down) and depth; false behind the near plane.
         bool Project(Vec3 world, Vec2& out, float& depth) const;
         float PixelsPerUnit(float depth) const;
+        // The ray from the camera through a logical pixel, in world units.
+        void Ray(Vec2 pixel, Vec3& origin, Vec3& direction) const;
     };
     struct Item {
         bool ground = false;
@@ -76,6 +78,9 @@ private:
              bool lit = true);
     void Mesh(GameObject& object, MeshRenderer& renderer);
     void Shadow(const Mat4& m, float halfX, float halfY);
+    // Narrows the cell range [i0, i1) x [j0, j1) of a plane of size `s` (cells cx by cy) to the cells
+    // the camera can see.
+    void VisibleCells(const Mat4& m, Vec3 s, float cx, float cy, int& i0, int& i1, int& j0, int& j1) const;
     void Text3D(GameObject& object, TextMesh& text);
     void Effect(GameObject& object, ParticleSystem& system);
     float Shade(Vec3 normal) const;
