@@ -1,11 +1,12 @@
-// Counts heap allocations made through the global operator new of the benchmark binary.
+// Counts heap allocations of the whole benchmark process, every thread and library included.
 #pragma once
 
 #include <cstdint>
 
 namespace bench {
 
-// Allocations since the process started through the plain and array forms of operator new.
+// Allocation calls since the process started: malloc, calloc, realloc, memalign, aligned_alloc,
+// posix_memalign and every form of operator new (which go through them).
 uint64_t AllocationCount();
 
 } // namespace bench

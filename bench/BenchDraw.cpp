@@ -1,12 +1,23 @@
-// Drawing benchmarks: whole frames (logic, world and UI drawing, present) offscreen through the SDL back
-// end, with the GL renderer and with SDL's software renderer, at phone and full design resolution.
+// Drawing benchmarks: whole frames (logic, world and UI drawing, present) through the SDL back end in a
+// real window (under Xvfb in `make bench`), with the GL renderer, with SDL's software renderer and as
+// `firelane play` runs, at phone and full design resolution; generated stages for the growth table;
+// scene switches with the new scene's first drawn frame. Frame rates are from the median frame; heap
+// allocations and CPU time are the whole process's over the frames.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchStages.h"
+#include "bench/StageGenerator.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,29 +41,43 @@ using GD = Travane::GlobalDataScript;
 using Clock = std::chrono::steady_clock;
 
 using bench::LargestStage;
-using bench::LoadStage;
 
-// An offscreen window with the asked renderer ("opengl" or "software") and a booted game on it.
+// Where the frames are shown: a real window when there is a display (the benchmarks run under Xvfb in
+// `make bench`), SDL's offscreen driver otherwise (presenting there costs nothing, so figures flatter).
+bool RealWindow() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// A window with the asked renderer ("opengl" or "software"; empty: the one `firelane play` picks, with
+// its vsync and frame cap) and a booted game on it.
 struct DrawGame {
     // `script` (a scenario that boots the game itself) sets the scene up; without one a plain boot.
-    DrawGame(const char* driver, int width, int height, const char* script) {
+    DrawGame(const char* driver, int width, int height, const char* script,
+             std::optional<std::filesystem::path> dataDir = std::nullopt) {
         engine::log::SetEcho(false);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        const bool asPlay = *driver == '\0';
         engine::sdl::SdlApp::Options video;
         video.width = width;
         video.height = height;
-        video.offscreen = true;
-        video.vsync = false;
+        video.offscreen = !RealWindow();
         video.audio = false;
+        if (!asPlay) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            video.vsync = false;
+            video.fps = -1; // as fast as frames go: the figure is the frame's own cost
+        }
         if (!sdl.Open(video, error)) {
             return;
         }
-        if (sdl.RendererName() != driver) {
+        if (!asPlay && sdl.RendererName() != driver) {
             error = "asked for the " + std::string(driver) + " renderer, got " + sdl.RendererName();
             return;
         }
-        runner = std::make_unique<firelane::SimRunner>(firelane::SimOptions{}, sink, sink);
+        firelane::SimOptions options;
+        options.dataDir = std::move(dataDir);
+        runner = std::make_unique<firelane::SimRunner>(options, sink, sink);
         if (script == nullptr) {
             runner->Boot();
             return;
@@ -71,11 +96,13 @@ struct DrawGame {
         }
         sdl.Close();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
     }
     // One frame as `firelane play` runs it.
     void Frame() {
         engine::World& world = engine::World::Current();
         world.RunFrame(1.0f / 60);
+        sdl.PlaySounds();
         sdl.Draw(world);
         sdl.Present();
     }
@@ -85,68 +112,102 @@ struct DrawGame {
     std::unique_ptr<firelane::SimRunner> runner;
 };
 
-// Frames per wall-clock second (GL work runs on Mesa's threads, so CPU time would flatter it).
-void Report(benchmark::State& state, DrawGame& game, int64_t frames, double seconds) {
-    state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
-    state.counters["world_items"] = static_cast<double>(game.sdl.LastWorldItems());
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// The largest stage with the fire engine on its way; a cleared or failed run is started again.
-void DrawStage(benchmark::State& state, const char* driver, int width, int height) {
-    const int n = LargestStage();
-    auto def = LoadStage(n);
-    if (!def) {
-        state.SkipWithError("stage file missing");
+// Per-frame wall times of a benchmark's frames, with the process's CPU time and heap allocations over
+// them; reported as the median frame (frames per second from it), its spread, and the rest.
+struct FrameLog {
+    void Begin() {
+        cpu0 = CpuSeconds();
+        allocs0 = bench::AllocationCount();
+        wall0 = Clock::now();
+    }
+    // Call around each frame: its wall time and whether it allocated.
+    void Add(double seconds, uint64_t allocations) {
+        times.push_back(seconds);
+        allocating += allocations > 0 ? 1 : 0;
+    }
+    void Report(benchmark::State& state, DrawGame& game) {
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        const double cpu = CpuSeconds() - cpu0;
+        const uint64_t allocs = bench::AllocationCount() - allocs0;
+        if (times.empty()) {
+            return;
+        }
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&](double q) {
+            return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+        };
+        const double median = at(0.5);
+        state.counters["fps"] = median > 0 ? 1.0 / median : 0;
+        state.counters["median_ms"] = median * 1e3;
+        state.counters["p10_ms"] = at(0.1) * 1e3;
+        state.counters["p90_ms"] = at(0.9) * 1e3;
+        state.counters["frames"] = static_cast<double>(times.size());
+        state.counters["cpu_per_s"] = wall > 0 ? cpu / wall : 0;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(times.size());
+        state.counters["allocating_frames_pct"] =
+            100.0 * static_cast<double>(allocating) / static_cast<double>(times.size());
+        state.counters["window"] = RealWindow() ? 1 : 0;
+        state.counters["vsync"] = game.sdl.VsyncBlocks() ? 1 : 0;
+        state.counters["cap_fps"] = game.sdl.FrameCap();
+        state.counters["world_items"] = static_cast<double>(game.sdl.LastWorldItems());
+        state.counters["rss_mb"] = bench::CurrentRssMb();
+    }
+    std::vector<double> times;
+    int64_t allocating = 0;
+    double cpu0 = 0;
+    uint64_t allocs0 = 0;
+    Clock::time_point wall0;
+};
+
+// A stage with the fire engine on its way; a cleared or failed run is started again (and a start
+// that does not put the engine on its way fails the benchmark). `size` 0 is the largest shipped stage.
+void DrawStage(benchmark::State& state, const char* driver, int width, int height, int size) {
+    auto stage = size == 0 ? bench::ShippedCase(LargestStage()) : bench::GeneratedCase(size);
+    if (!stage) {
+        state.SkipWithError("stage missing");
         return;
     }
-    cs::SolveResult solved = cs::SolveStage(*def);
     DrawGame game(driver, width, height, nullptr);
     if (!game.error.empty()) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    auto start = [&] {
-        GD::SetNowLevel(n);
-        GD::SetGameMode(GD::E_GAME_MODE::NEXT);
-        game.runner->RunFrames(2);
-        std::string error;
-        for (const cs::Placement& p : solved.placements) {
-            static const char* kDirs[] = {"UP", "DOWN", "LEFT", "RIGHT"};
-            bool ok = def->swipe ? game.runner->Swipe(static_cast<float>(p.x), static_cast<float>(p.y),
-                                                      kDirs[p.direction], 0.3f, error)
-                                 : game.runner->DragPiece(p.button, static_cast<float>(p.x),
-                                                          static_cast<float>(p.y), error);
-            if (!ok) {
-                return false;
-            }
-        }
-        if (!game.runner->Press("BtnPlay", error)) {
-            return false;
-        }
-        for (int i = 0; i < 30; ++i) { // warm up: the engine is on its way, every texture made
-            game.Frame();
-        }
-        return true;
-    };
-    if (!start()) {
-        state.SkipWithError("could not put the pieces on");
+    auto frame = [&] { game.Frame(); };
+    std::string why;
+    if (!bench::StartRun(*game.runner, *stage, frame, why)) {
+        state.SkipWithError(why.c_str());
         return;
     }
-    int64_t frames = 0;
-    double seconds = 0;
+    FrameLog log;
+    int64_t restarts = 0;
+    log.Begin();
     for (auto _ : state) {
-        if (GD::GameMode() != GD::E_GAME_MODE::PLAY) {
+        if (!bench::RunGoing()) {
             state.PauseTiming();
-            start();
+            ++restarts;
+            if (!bench::StartRun(*game.runner, *stage, frame, why)) {
+                why = "restart " + std::to_string(restarts) + ": " + why;
+                state.SkipWithError(why.c_str());
+                return;
+            }
             state.ResumeTiming();
         }
+        const uint64_t a0 = bench::AllocationCount();
         auto t0 = Clock::now();
         game.Frame();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames;
+        log.Add(std::chrono::duration<double>(Clock::now() - t0).count(), bench::AllocationCount() - a0);
     }
-    Report(state, game, frames, seconds);
-    state.counters["stage"] = n;
+    log.Report(state, game);
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.counters["road_cells"] = stage->roadCells;
 }
 
 // The collection screen as a player reaches it (through the SKINS button, with coins to spend): the
@@ -166,27 +227,130 @@ void DrawCollection(benchmark::State& state, const char* driver, int width, int 
     for (int i = 0; i < 30; ++i) {
         game.Frame();
     }
-    int64_t frames = 0;
-    auto t0 = Clock::now();
+    FrameLog log;
+    log.Begin();
     for (auto _ : state) {
+        const uint64_t a0 = bench::AllocationCount();
+        auto t0 = Clock::now();
         game.Frame();
-        ++frames;
+        log.Add(std::chrono::duration<double>(Clock::now() - t0).count(), bench::AllocationCount() - a0);
     }
-    Report(state, game, frames, std::chrono::duration<double>(Clock::now() - t0).count());
+    log.Report(state, game);
 }
+
+// A scene switch as the player sees it: the frame in which the switch is asked (and happens, at its
+// end) and the new scene's first drawn frame, in a fresh window and game each time, so that every
+// visit is a first visit (nothing of the scene's pictures, texts or fonts made yet in the process). The
+// data folder is kept across the visits, with one untimed visit first, as on a player's machine after
+// the first run: rasterised pictures are in its sprite cache. Reported as the two frames' time over two
+// normal frames of the game scene measured just before.
+void DrawSceneSwitch(benchmark::State& state, const char* driver, const char* scene) {
+    std::vector<double> over;
+    std::vector<double> normal;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("firelane-bench-switch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    bool warm = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!warm) {
+            warm = true;
+            DrawGame first(driver, 540, 960, nullptr, data);
+            engine::World::Current().LoadScene(scene);
+            for (int i = 0; i < 5; ++i) {
+                first.Frame();
+            }
+        }
+        auto game = std::make_unique<DrawGame>(driver, 540, 960, nullptr, data);
+        if (!game->error.empty()) {
+            state.SkipWithError(game->error.c_str());
+            return;
+        }
+        engine::World& world = engine::World::Current();
+        if (!world.HasScene(scene)) {
+            state.SkipWithError("scene not registered");
+            return;
+        }
+        std::vector<double> frames;
+        for (int i = 0; i < 40; ++i) {
+            auto t0 = Clock::now();
+            game->Frame();
+            frames.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+        std::sort(frames.begin() + 20, frames.end());
+        const double usual = frames[30];
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        world.LoadScene(scene);
+        game->Frame(); // the switch happens at the end of this frame's logic
+        game->Frame(); // the new scene's first drawn frame
+        const double both = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.PauseTiming();
+        if (world.SceneName() != scene) {
+            state.SkipWithError("the scene did not switch");
+            return;
+        }
+        over.push_back(both - 2 * usual);
+        normal.push_back(usual);
+        game.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(data);
+    std::sort(over.begin(), over.end());
+    std::sort(normal.begin(), normal.end());
+    state.counters["over_normal_ms"] = over[over.size() / 2] * 1e3;
+    state.counters["max_over_normal_ms"] = over.back() * 1e3;
+    state.counters["normal_frame_ms"] = normal[normal.size() / 2] * 1e3;
+}
+
+constexpr int kFrames = 400; // frames per drawing benchmark: enough for a steady median
 
 #define FIRELANE_DRAW(fn, what, driver, path, w, h)                                                          \
     BENCHMARK_CAPTURE(fn, what##_##path##_##w##x##h, driver, w, h)                                           \
         ->Name("BM_Draw/" #what "/" #path "/" #w "x" #h)                                                     \
-        ->Unit(benchmark::kMillisecond)
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(kFrames)
 
-FIRELANE_DRAW(DrawStage, Stage, "opengl", gl, 540, 960);
-FIRELANE_DRAW(DrawStage, Stage, "software", software, 540, 960);
-FIRELANE_DRAW(DrawStage, Stage, "opengl", gl, 1080, 1920);
-FIRELANE_DRAW(DrawStage, Stage, "software", software, 1080, 1920);
+void DrawStageShipped(benchmark::State& state, const char* driver, int width, int height) {
+    DrawStage(state, driver, width, height, 0);
+}
+
+FIRELANE_DRAW(DrawStageShipped, Stage, "opengl", gl, 540, 960);
+FIRELANE_DRAW(DrawStageShipped, Stage, "software", software, 540, 960);
+FIRELANE_DRAW(DrawStageShipped, Stage, "opengl", gl, 1080, 1920);
+FIRELANE_DRAW(DrawStageShipped, Stage, "software", software, 1080, 1920);
+// `firelane play`'s own path: the renderer it picks on this machine, with its vsync and frame cap.
+FIRELANE_DRAW(DrawStageShipped, Stage, "", play, 540, 960);
 FIRELANE_DRAW(DrawCollection, Collection, "opengl", gl, 540, 960);
 FIRELANE_DRAW(DrawCollection, Collection, "software", software, 540, 960);
 FIRELANE_DRAW(DrawCollection, Collection, "opengl", gl, 1080, 1920);
 FIRELANE_DRAW(DrawCollection, Collection, "software", software, 1080, 1920);
+
+// Generated winding-road stages on the software path, for the growth table.
+void DrawWinding(benchmark::State& state) {
+    DrawStage(state, "software", 540, 960, static_cast<int>(state.range(0)));
+}
+BENCHMARK(DrawWinding)
+    ->Name("BM_Draw/Winding/software/540x960")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int size : bench::GrowthSizes()) {
+            b->Arg(size);
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+#define FIRELANE_SWITCH(scene, driver, path)                                                                 \
+    BENCHMARK_CAPTURE(DrawSceneSwitch, scene##_##path, driver, #scene)                                       \
+        ->Name("BM_SceneSwitchDrawn/" #scene "/" #path)                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(7)
+
+FIRELANE_SWITCH(ItemCollection, "software", software);
+FIRELANE_SWITCH(StarRoulette, "software", software);
+FIRELANE_SWITCH(ProgressResult, "software", software);
+FIRELANE_SWITCH(ItemCollection, "opengl", gl);
+FIRELANE_SWITCH(StarRoulette, "opengl", gl);
+FIRELANE_SWITCH(ProgressResult, "opengl", gl);
 
 } // namespace

@@ -1,5 +1,6 @@
-// Benchmarks of the stages: loading a level, a running frame of the largest stage with the fire engine
-// driving (and its heap allocations), the level solver, and a scripted playthrough of every stage.
+// Benchmarks of the stages: loading a level with the frame after it, a running frame with the fire
+// engine driving (and its heap allocations), on the largest shipped stage and on generated winding-road
+// stages up to 64 x 64; the level solver; a scripted playthrough of every stage.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,11 +13,13 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchStages.h"
+#include "bench/StageGenerator.h"
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/stage/GameMainScript.h"
+#include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tools/cli/Levels.h"
 #include "tools/cli/Sim.h"
@@ -35,38 +38,36 @@ struct Quiet {
     std::ostringstream sink;
 };
 
-// A booted game showing stage `n`.
-struct StageGame : Quiet {
-    explicit StageGame(int n) : runner(firelane::SimOptions{}, sink, sink) {
-        runner.Boot();
-        Load(n);
-    }
-    ~StageGame() { runner.Shutdown(); }
-    void Load(int n) {
-        GD::SetNowLevel(n);
-        GD::SetGameMode(GD::E_GAME_MODE::NEXT);
-        runner.RunFrames(2);
-    }
-    // Puts the pieces on through the pointer and presses Play; false when that could not be done.
-    bool Start(const std::vector<cs::Placement>& pieces, bool swipe) {
-        std::string error;
-        for (const cs::Placement& p : pieces) {
-            static const char* kDirs[] = {"UP", "DOWN", "LEFT", "RIGHT"};
-            bool ok =
-                swipe ? runner.Swipe(static_cast<float>(p.x), static_cast<float>(p.y), kDirs[p.direction],
-                                     0.3f, error)
-                      : runner.DragPiece(p.button, static_cast<float>(p.x), static_cast<float>(p.y), error);
-            if (!ok) {
-                return false;
-            }
-        }
-        return runner.Press("BtnPlay", error);
-    }
+// A booted game, headless, as the scenario runner drives it.
+struct HeadlessGame : Quiet {
+    HeadlessGame() : runner(firelane::SimOptions{}, sink, sink) { runner.Boot(); }
+    ~HeadlessGame() { runner.Shutdown(); }
     firelane::SimRunner runner;
 };
 
-void BM_LoadLevelStage(benchmark::State& state) {
-    StageGame game(LargestStage());
+// The stage of a benchmark: 0 the largest shipped stage, otherwise the generated one of that side.
+std::optional<bench::StageCase> CaseOf(int size) {
+    return size == 0 ? bench::ShippedCase(LargestStage()) : bench::GeneratedCase(size);
+}
+
+void Frame() {
+    engine::World::Current().RunFrame(1.0f / 60);
+}
+
+// Loading the stage and the frame after it, in which the new stage starts (its scripts' Start, its
+// physics bodies) and the old one goes.
+void LoadLevelStage(benchmark::State& state, int size) {
+    auto stage = CaseOf(size);
+    if (!stage) {
+        state.SkipWithError("stage missing");
+        return;
+    }
+    HeadlessGame game;
+    std::string why;
+    if (!bench::StartRun(game.runner, *stage, Frame, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     engine::World& world = engine::World::Current();
     auto* main = world.FindObjectOfType<GameMainScript>();
     if (main == nullptr) {
@@ -75,44 +76,49 @@ void BM_LoadLevelStage(benchmark::State& state) {
     }
     for (auto _ : state) {
         main->LoadLevelStage();
-        state.PauseTiming();
-        world.RunFrame(1.0f / 60); // the old stage goes at the end of the frame
-        state.ResumeTiming();
+        world.RunFrame(1.0f / 60);
     }
+    world.RunFrame(1.0f / 60); // the last loaded stage's predecessor goes at the end of this frame
+    int stages = 0;
+    for (engine::GameObject* obj : world.AllObjects()) {
+        stages += obj->GetComponent<StageControllerScript>() != nullptr && !obj->IsDestroyed() ? 1 : 0;
+    }
+    if (GD::StageNum() != stage->number || stages != 1) {
+        state.SkipWithError(
+            ("the stage did not load as one stage (" + std::to_string(stages) + " stages)").c_str());
+        return;
+    }
+    state.counters["road_cells"] = stage->roadCells;
 }
-BENCHMARK(BM_LoadLevelStage)->Unit(benchmark::kMicrosecond);
 
-void BM_RunningFrame(benchmark::State& state) {
-    const int n = LargestStage();
-    auto def = LoadStage(n);
-    if (!def) {
-        state.SkipWithError("stage file missing");
+// One running frame (logic and physics) with the fire engine driving; each run that ends is started
+// again, and a start that does not put the engine on its way fails the benchmark.
+void RunningFrame(benchmark::State& state, int size) {
+    auto stage = CaseOf(size);
+    if (!stage) {
+        state.SkipWithError("stage missing");
         return;
     }
-    cs::SolveResult solved = cs::SolveStage(*def);
-    StageGame game(n);
+    HeadlessGame game;
+    std::string why;
+    if (!bench::StartRun(game.runner, *stage, Frame, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     engine::World& world = engine::World::Current();
-    auto start = [&] {
-        game.Load(n);
-        if (!game.Start(solved.placements, def->swipe)) {
-            return false;
-        }
-        for (int i = 0; i < 30; ++i) { // warm up: the engine is on its way
-            world.RunFrame(1.0f / 60);
-        }
-        return true;
-    };
-    if (!start()) {
-        state.SkipWithError("could not put the pieces on");
-        return;
-    }
     uint64_t allocations = 0;
     int64_t frames = 0;
     int64_t framesWithAllocations = 0;
+    int64_t restarts = 0;
     for (auto _ : state) {
-        if (GD::GameMode() != GD::E_GAME_MODE::PLAY) {
+        if (!bench::RunGoing()) {
             state.PauseTiming();
-            start();
+            ++restarts;
+            if (!bench::StartRun(game.runner, *stage, Frame, why)) {
+                why = "restart " + std::to_string(restarts) + ": " + why;
+                state.SkipWithError(why.c_str());
+                return;
+            }
             state.ResumeTiming();
         }
         uint64_t before = bench::AllocationCount();
@@ -127,9 +133,32 @@ void BM_RunningFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["allocating_frames_pct"] =
         100.0 * static_cast<double>(framesWithAllocations) / static_cast<double>(frames);
-    state.counters["stage"] = n;
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.counters["road_cells"] = stage->roadCells;
+}
+
+void BM_LoadLevelStage(benchmark::State& state) {
+    LoadLevelStage(state, 0);
+}
+BENCHMARK(BM_LoadLevelStage)->Unit(benchmark::kMicrosecond);
+void BM_RunningFrame(benchmark::State& state) {
+    RunningFrame(state, 0);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLevelStageWinding(benchmark::State& state) {
+    LoadLevelStage(state, static_cast<int>(state.range(0)));
+}
+void BM_RunningFrameWinding(benchmark::State& state) {
+    RunningFrame(state, static_cast<int>(state.range(0)));
+}
+void GrowthSizes(benchmark::internal::Benchmark* b) {
+    for (int size : bench::GrowthSizes()) {
+        b->Arg(size);
+    }
+}
+BENCHMARK(BM_LoadLevelStageWinding)->Apply(GrowthSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningFrameWinding)->Apply(GrowthSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelsSolve(benchmark::State& state) {
     auto def = LoadStage(static_cast<int>(state.range(0)));

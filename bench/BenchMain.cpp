@@ -1,14 +1,17 @@
-// The benchmark binary's entry: runs every suite, then prints the budget table and writes it to
-// docs/performance.md (when --write-doc is given).
+// The benchmark binary's entry: runs every suite, then prints the budget table and the growth table and
+// appends them to docs/performance.md (when --write-doc=FILE is given); exits 1 when a budget is missed
+// or a benchmark could not measure. --write-stage=SIZE prints a generated winding-road stage instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/Budgets.h"
+#include "bench/StageGenerator.h"
 
 namespace {
 
@@ -17,10 +20,14 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) {
+            if (r.run_type != Run::RT_Iteration) {
                 continue;
             }
-            bench::Result& out = results[r.benchmark_name()];
+            bench::Result& out = results[NameOf(r.benchmark_name())];
+            if (r.error_occurred) {
+                out.error = r.error_message;
+                continue;
+            }
             out.microseconds = r.GetAdjustedRealTime() * MicrosecondsPer(r.time_unit);
             for (const auto& [name, counter] : r.counters) {
                 out.counters[name] = counter.value;
@@ -31,6 +38,13 @@ public:
     std::map<std::string, bench::Result> results;
 
 private:
+    // The benchmark's name without the "/iterations:N" that a fixed iteration count adds.
+    static std::string NameOf(std::string name) {
+        if (auto at = name.find("/iterations:"); at != std::string::npos) {
+            name.erase(at);
+        }
+        return name;
+    }
     static double MicrosecondsPer(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kNanosecond:
@@ -55,6 +69,10 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a.rfind("--write-doc=", 0) == 0) {
             doc = a.substr(12);
+        } else if (a.rfind("--write-stage=", 0) == 0) {
+            // The generated winding-road stage of that side, as a stage file on standard output.
+            std::fputs(bench::WindingStageJson(std::atoi(a.c_str() + 14)).c_str(), stdout);
+            return 0;
         } else {
             args.push_back(argv[i]);
         }
@@ -66,6 +84,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::string table = bench::BudgetTable(reporter.results);
+    table +=
+        "\n### How cost grows with the stage\n" + bench::GrowthTable(reporter.results, bench::GrowthSizes());
     std::fputs(table.c_str(), stdout);
     if (!doc.empty()) {
         std::ofstream out(doc, std::ios::app);

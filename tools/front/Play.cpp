@@ -28,12 +28,17 @@ int RunPlay(int argc, char** argv) {
     bool fullscreen = false;
     uint32_t seed = 0;
     int64_t maxFrames = 0;
+    int fps = -1; // not given
     app.add_option("--data-dir", dataDir,
                    "keep the saved progress in this folder (default: the user's data folder)");
     app.add_option("--seed", seed, "random seed (default: from the clock)");
     app.add_option("--window", window, "window size WxH in pixels (default 540x960)");
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
     app.add_option("--frames", maxFrames, "quit after this many presented frames (benchmarks)");
+    app.add_option("--fps", fps,
+                   "frames per second where vsync does not pace the window (default: the display's "
+                   "refresh rate, 60 where unknown; 0 for no cap)")
+        ->check(CLI::Range(0, 1000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -58,6 +63,7 @@ int RunPlay(int argc, char** argv) {
     options.width = width;
     options.height = height;
     options.fullscreen = fullscreen;
+    options.fps = fps < 0 ? 0 : (fps == 0 ? -1 : fps); // the window's own cap, none, or the one asked
     std::string error;
     if (!sdl.Open(options, error)) {
         std::cerr << "firelane play: " << error << "; run headless instead: 'firelane sim SCRIPT' or "

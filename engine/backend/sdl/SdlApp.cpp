@@ -4,12 +4,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "engine/backend/sdl/EffectDrawer.h"
 #include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/Pixels.h"
 #include "engine/backend/sdl/SoundPlayer.h"
@@ -37,6 +42,9 @@ struct SdlApp::Impl {
     std::unique_ptr<WorldDrawer> worldDrawer;
     std::unique_ptr<UiDrawer> uiDrawer;
     SoundPlayer sound;
+    std::optional<FramePacer> pacer;
+    bool vsyncAsked = false;
+    bool firstPresented = false;
     bool pointerDown = false;
     bool minimised = false;
     bool focused = true;
@@ -182,8 +190,22 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m.renderer, &info) == 0) {
         m.rendererName = info.name;
+        m.vsyncAsked = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
-    log::Debug("sdl: renderer " + m.rendererName + " (" + why + ")");
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m.window);
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    const int fps = options.fps == 0 && options.offscreen ? -1 : options.fps;
+    m.pacer.emplace(refresh, m.vsyncAsked, fps);
+    std::string pacing = m.vsyncAsked ? "vsync on" : "vsync off";
+    if (m.pacer->CapFps() > 0 && (!m.vsyncAsked || options.fps > 0)) {
+        pacing += ", frames capped at " + std::to_string(m.pacer->CapFps()) + " fps";
+    } else if (m.pacer->Probing()) {
+        pacing += " (capped at " + std::to_string(refresh > 0 ? refresh : FramePacer::kDefaultRefreshHz) +
+                  " fps if presents do not wait for it)";
+    }
+    log::Debug("sdl: renderer " + m.rendererName + " (" + why + "), " + pacing);
     SDL_RenderSetLogicalSize(m.renderer, static_cast<int>(Canvas::kDesignWidth),
                              static_cast<int>(Canvas::kDesignHeight));
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
@@ -199,6 +221,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     }
     SDL_StopTextInput();
     m.closed = false;
+    m.firstPresented = false;
     return true;
 }
 
@@ -333,6 +356,26 @@ void SdlApp::Present() {
         return;
     }
     SDL_RenderPresent(m.renderer);
+    if (!m.firstPresented) {
+        m.firstPresented = true;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        char line[96];
+        std::snprintf(line, sizeof line, "sdl: first frame presented at %.6f", wall);
+        log::Debug(line);
+    }
+    if (m.pacer) {
+        const bool probing = m.pacer->Probing();
+        const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+        const FramePacer::Clock::time_point wake = m.pacer->AfterPresent(now);
+        if (probing && !m.pacer->Probing() && !m.pacer->VsyncBlocks()) {
+            log::Debug("sdl: presents do not wait for vsync; frames capped at " +
+                       std::to_string(m.pacer->CapFps()) + " fps");
+        }
+        if (wake > now) {
+            std::this_thread::sleep_until(wake);
+        }
+    }
     if (m.iconPending) {
         // The red ladder truck as the window's icon, once the player already sees the game.
         m.iconPending = false;
@@ -430,6 +473,18 @@ bool SdlApp::Paused() const {
 
 const std::string& SdlApp::RendererName() const {
     return impl_->rendererName;
+}
+
+bool SdlApp::VsyncAsked() const {
+    return impl_->vsyncAsked;
+}
+
+bool SdlApp::VsyncBlocks() const {
+    return impl_->vsyncAsked && impl_->pacer && impl_->pacer->VsyncBlocks() && !impl_->pacer->Probing();
+}
+
+int SdlApp::FrameCap() const {
+    return impl_->pacer ? impl_->pacer->CapFps() : 0;
 }
 
 size_t SdlApp::LastWorldItems() const {

@@ -31,6 +31,10 @@ public:
         bool fullscreen = false;
         bool offscreen = false; // hidden window, offscreen video driver unless one is set
         bool vsync = true;
+        // Frames per second without blocking vsync: 0 caps at the display's refresh rate (60 Hz where it
+        // is unknown) in a shown window and leaves an offscreen one uncapped; N caps at N; negative
+        // never caps.
+        int fps = 0;
         bool audio = true;
         std::string title = "Fire Lane";
     };
@@ -48,6 +52,8 @@ public:
     bool PumpEvents(World& world);
     // Draws the world and the UI into the back buffer; read it with ReadPixels before Present.
     void Draw(World& world);
+    // Shows the frame, then holds the loop to the frame cap when vsync does not (FramePacer). The first
+    // present logs "sdl: first frame presented" with the wall clock, for start-up measurements.
     void Present();
     // Starts and stops the sounds the audio sources asked for this frame.
     void PlaySounds();
@@ -68,6 +74,11 @@ public:
 
     bool Paused() const;
     const std::string& RendererName() const;
+    // Whether the renderer was made with vsync, and whether its presents are seen to wait for it.
+    bool VsyncAsked() const;
+    bool VsyncBlocks() const;
+    // The frame cap now in force (0: none, vsync or the caller's choice paces the frames).
+    int FrameCap() const;
     // Items the world drawer drew in the last frame.
     size_t LastWorldItems() const;
 
