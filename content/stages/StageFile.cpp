@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Text.h"
 #include "engine/platform/Resources.h"
 #include "game/Catalogue.h"
 
@@ -101,12 +102,23 @@ int LineOf(std::string_view text, std::string_view key, int index = -1) {
 
 // ---------------------------------------------------------------- reading values
 
+constexpr size_t kMaxMessageBytes = 300;
+
+// A value as a message quotes it: its JSON text, at most a short prefix.
+std::string Quote(const json& v) {
+    return engine::text::ShortQuote(v.dump(-1, ' ', false, json::error_handler_t::replace), 40);
+}
+
 struct Reader {
     std::string_view text;
     const std::string& file;
     std::vector<StageError>& errors;
 
-    void Fail(int line, std::string message) { errors.push_back({file, line, std::move(message)}); }
+    // Messages quote the file (values, characters, the JSON reader's view of a token): they are kept
+    // short and valid UTF-8, whatever the file holds.
+    void Fail(int line, std::string_view message) {
+        errors.push_back({file, line, engine::text::ShortQuote(message, kMaxMessageBytes)});
+    }
     bool Ok() const { return errors.empty(); }
 
     const json* Require(const json& obj, const char* key, const char* where) {
@@ -141,7 +153,7 @@ struct Reader {
         double d = v.get<double>();
         if (!(d >= lo && d <= hi)) {
             Fail(line,
-                 what + " is " + v.dump() + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
+                 what + " is " + Quote(v) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
             return false;
         }
         out = static_cast<float>(d);
@@ -247,13 +259,23 @@ void ParseGrid(Reader& r, const json& grid, StageDef& s) {
         return;
     }
     size_t width = 0;
+    // A cell is one character of its row; a character outside the format's ASCII set is one unknown
+    // cell, quoted whole in the message.
+    std::vector<std::vector<std::string>> rows(grid.size());
     for (size_t row = 0; row < grid.size(); ++row) {
         int rowLine = LineOf(r.text, "grid", static_cast<int>(row));
         if (!grid[row].is_string()) {
             r.Fail(rowLine, "grid row " + std::to_string(row + 1) + " is not a string");
             return;
         }
-        size_t w = grid[row].get_ref<const std::string&>().size();
+        const std::string& text = grid[row].get_ref<const std::string&>();
+        size_t w = 0; // characters of the row; only the first few are kept while counting
+        for (size_t at = 0, n = 0; at < text.size(); at += n, ++w) {
+            std::string c = engine::text::CharacterAt(text, at, n);
+            if (w < static_cast<size_t>(kMaxGridSize)) {
+                rows[row].push_back(std::move(c));
+            }
+        }
         if (w == 0 || w > static_cast<size_t>(kMaxGridSize)) {
             r.Fail(rowLine, "grid row " + std::to_string(row + 1) + " has " + std::to_string(w) +
                                 " cells; between 1 and " + std::to_string(kMaxGridSize) + " are allowed");
@@ -271,14 +293,13 @@ void ParseGrid(Reader& r, const json& grid, StageDef& s) {
     s.height = static_cast<int>(grid.size());
     s.cells.assign(width * grid.size(), Cell{});
     for (size_t row = 0; row < grid.size(); ++row) {
-        const std::string& text = grid[row].get_ref<const std::string&>();
         int y = s.height - 1 - static_cast<int>(row);
         for (size_t x = 0; x < width; ++x) {
+            const std::string& c = rows[row][x];
             Cell cell;
-            if (!ParseCellChar(text[x], cell)) {
+            if (c.size() != 1 || !ParseCellChar(c[0], cell)) {
                 r.Fail(LineOf(r.text, "grid", static_cast<int>(row)),
-                       "unknown cell '" + std::string(1, text[x]) + "' at (" + std::to_string(x) + ", " +
-                           std::to_string(y) + ")");
+                       "unknown cell '" + c + "' at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
                 continue;
             }
             s.cells[static_cast<size_t>(y) * width + x] = cell;
@@ -377,7 +398,7 @@ void ParsePickups(Reader& r, const json& pickups, StageDef& s) {
         } else if (kind == "star2d") {
             def.kind = PickupKind::Star2D;
         } else {
-            r.Fail(line, where + " has unknown kind " + p["kind"].dump() + " (coin, star, coin2d or star2d)");
+            r.Fail(line, where + " has unknown kind " + Quote(p["kind"]) + " (coin, star, coin2d or star2d)");
             continue;
         }
         if (r.Cell2(p["at"], def.x, def.y, line, where + " \"at\"")) {
@@ -407,7 +428,7 @@ void ParseSettings(Reader& r, const json& settings, StageDef& s) {
             for (const json& a : *arrows) {
                 int d = a.is_string() ? ParseDirectionName(a.get<std::string>()) : -1;
                 if (d < 0) {
-                    r.Fail(l, "\"StageArrow\" entry " + a.dump() + " is not UP, DOWN, LEFT or RIGHT");
+                    r.Fail(l, "\"StageArrow\" entry " + Quote(a) + " is not UP, DOWN, LEFT or RIGHT");
                 } else {
                     s.stageArrow.push_back(d);
                 }
@@ -423,7 +444,7 @@ void ParseSettings(Reader& r, const json& settings, StageDef& s) {
             for (const json& n : *names) {
                 int d = n.is_string() ? ParseDestinationName(n.get<std::string>()) : -1;
                 if (d < 0) {
-                    r.Fail(l, "\"DestinationName\" entry " + n.dump() + " is not PIZZA or CLOTHES_STORE");
+                    r.Fail(l, "\"DestinationName\" entry " + Quote(n) + " is not PIZZA or CLOTHES_STORE");
                 } else {
                     s.destinationName.push_back(d);
                 }
@@ -485,6 +506,14 @@ std::optional<StageDef> ParseStage(std::string_view text, const std::string& fil
     if (text.size() > kMaxFileBytes) {
         r.Fail(0, "file is " + std::to_string(text.size()) + " bytes; at most " +
                       std::to_string(kMaxFileBytes) + " are allowed");
+        errors.insert(errors.end(), mine.begin(), mine.end());
+        return std::nullopt;
+    }
+    // The JSON reader recurses into nested values (and so do copying and printing them): depth is
+    // refused from the text before anything is built.
+    if (auto deep = engine::text::JsonNestingBeyond(text, kMaxNesting)) {
+        r.Fail(LineAt(text, *deep), "values nest more than " + std::to_string(kMaxNesting) +
+                                        " levels deep (lists and objects inside each other)");
         errors.insert(errors.end(), mine.begin(), mine.end());
         return std::nullopt;
     }

@@ -23,6 +23,7 @@ constexpr int kMaxPickups = 256;  // pickups per stage
 constexpr int kMaxHouses = 8;     // burning houses listed per stage (the game itself plays two)
 constexpr int kMaxStageArrow = 4; // one per piece button
 constexpr size_t kMaxFileBytes = 256 * 1024;
+constexpr int kMaxNesting = 16;   // levels of nested lists and objects (the format itself uses four)
 constexpr float kCellSize = 1.0f; // world units per cell; cell (x, y) is centred on (x, y, 0)
 
 enum class CellKind { Empty, Road, Piece, Preset, Corner, BurningHouse, House };

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Text.h"
+
 namespace engine::log {
 namespace {
 std::vector<LogLine>& Buffer() {
@@ -12,7 +14,10 @@ std::vector<LogLine>& Buffer() {
 bool gEcho = false;
 constexpr size_t kMaxKept = 100000; // a runaway writer must not eat the heap
 
-void Write(LogLevel level, std::string_view text) {
+// Lines often carry text from outside (file contents, saved strings, library messages); they are
+// kept as valid UTF-8 so whatever shows or serialises them never meets a broken character.
+void Write(LogLevel level, std::string_view raw) {
+    std::string text = text::ValidUtf8(raw);
     if (gEcho) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Debug ? "[debug]" : "[error]",
                      static_cast<int>(text.size()), text.data());
@@ -21,7 +26,7 @@ void Write(LogLevel level, std::string_view text) {
     if (lines.size() >= kMaxKept) {
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(kMaxKept / 2));
     }
-    lines.push_back({level, std::string(text)});
+    lines.push_back({level, std::move(text)});
 }
 } // namespace
 

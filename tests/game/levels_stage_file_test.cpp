@@ -12,6 +12,7 @@
 #include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Resources.h"
 #include "game/Catalogue.h"
 
@@ -118,6 +119,62 @@ TEST(LevelsStageFile, UnreadableNumbersAndOddTypesAreErrorsNotCrashes) {
     for (const std::string& t : texts) {
         EXPECT_FALSE(ParseErrors(t).empty()) << t;
     }
+}
+
+// Values that once crashed the loader or broke its messages: deep nesting (the reader and the message
+// recursed until the stack ran out), a non-ASCII cell (the message split the character into bytes,
+// which later broke the sim's JSON output), bytes that are not UTF-8, very long values.
+TEST(LevelsStageFile, HostileValuesGiveShortValidMessages) {
+    const std::string deep(90000, '[');
+    auto replaceArrows = [](const std::string& with) {
+        std::string t = SmallStage();
+        return t.replace(t.find("[\"RIGHT\", \"UP\"]"), 15, with);
+    };
+    auto withKey = [](const std::string& value) {
+        return SmallStage(R"(["....F", ".P###", ".#...", ".#..."])", ",\n  \"extra\": " + value);
+    };
+    struct Case {
+        std::string text;
+        int line;
+        const char* says;
+    };
+    std::string longList = "[[";
+    for (int i = 0; i < 20000; ++i) {
+        longList += "1,";
+    }
+    longList += "1]]";
+    const Case cases[] = {
+        {replaceArrows(deep), 9, "nest more than 16 levels"},
+        {replaceArrows("[[[[[[[[[[[[[[[[[[[[\"UP\"]]]]]]]]]]]]]]]]]]]]"), 9, "nest more than 16 levels"},
+        {withKey(std::string(16, '[') + std::string(16, ']')), 14, "nest more than 16 levels"},
+        {SmallStage(R"(["....F", ".P#é#", ".#...", ".#..."])"), 4, "unknown cell 'é' at (3, 2)"},
+        {SmallStage(R"(["....F", ".P#)"
+                    "\xff"
+                    R"(#", ".#...", ".#..."])"),
+         4, "not valid JSON"},
+        {replaceArrows("[\"" + std::string(100000, 'U') + "\"]"), 9, "\"StageArrow\" entry \"UUUU"},
+        {replaceArrows(longList), 9, "\"StageArrow\" entry [1,1,1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<StageError> errors = ParseErrors(c.text);
+        ASSERT_FALSE(errors.empty()) << c.says;
+        bool found = false;
+        for (const StageError& e : errors) {
+            EXPECT_TRUE(engine::text::IsValidUtf8(e.ToString())) << e.ToString();
+            EXPECT_LE(e.message.size(), 320u) << c.says;
+            if (e.message.find(c.says) != std::string::npos) {
+                found = true;
+                EXPECT_EQ(e.line, c.line) << e.ToString();
+            }
+        }
+        EXPECT_TRUE(found) << "expected \"" << c.says << "\", got " << errors[0].ToString();
+    }
+    // Up to the limit (the file's own object and fifteen lists inside it), and brackets inside strings,
+    // are plain values.
+    std::vector<StageError> errors;
+    EXPECT_TRUE(ParseStage(withKey(std::string(15, '[') + std::string(15, ']')), "ok.json", errors));
+    EXPECT_TRUE(ParseStage(withKey("\"" + std::string(1000, '[') + "\""), "ok.json", errors));
+    EXPECT_TRUE(errors.empty()) << errors[0].ToString();
 }
 
 // Random damage to a shipped file: every result is a stage or a list of errors, never a crash.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
 #include "tests/game/state_fixture.h"
+#include "tools/cli/Monkey.h"
 #include "tools/cli/Sim.h"
 
 namespace fs = std::filesystem;
@@ -198,6 +200,43 @@ TEST_F(ReliabilityHostileFiles, LinkedFolderOutOfTheResourcesIsRefused) {
     StartGameAt(1, 1);
     EXPECT_TRUE(StageNames().empty()); // no layout at all: the scene runs on without one
     Frames(10);
+}
+
+// Text from outside reaches the sim's snapshots as valid UTF-8: a stage file with a non-ASCII cell
+// (its error line once split the character, and the snapshot's JSON output then threw, aborting the
+// monkey) and a saved string that is not UTF-8 at all.
+TEST_F(ReliabilityHostileFiles, OutsideTextReachesSnapshotsAsValidUtf8) {
+    std::ifstream in(Stage(1));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t row = text.find("\"grid\"");
+    ASSERT_NE(row, std::string::npos);
+    const size_t cell = text.find('#', row);
+    ASSERT_NE(cell, std::string::npos);
+    std::ofstream(Stage(1)) << text.replace(cell, 1, "\xC3\xA9");
+    const fs::path data = outside_ / "data";
+    firelane::SimOptions options;
+    options.dataDir = data;
+    {
+        std::ostringstream out, err;
+        firelane::SimRunner runner(options, out, err);
+        firelane::SimParseError perr;
+        auto script = firelane::ParseSimScript("store-str SelectObj \"\xFF\xFEx\"\nstore-int NowLevel 1\n"
+                                               "store-int StageNum 1\nboot\nframes 3\ndump\n",
+                                               perr);
+        ASSERT_TRUE(script) << perr.message;
+        EXPECT_EQ(runner.Run(*script, "utf8.sim"), firelane::kSimOk) << err.str();
+        nlohmann::json snap = nlohmann::json::parse(out.str()); // throws on bytes that are not UTF-8
+        EXPECT_EQ(snap["store"]["SelectObj"], "\xEF\xBF\xBD\xEF\xBF\xBDx");
+        EXPECT_NE(snap["log"].dump().find("unknown cell '\xC3\xA9'"), std::string::npos)
+            << snap["log"].dump();
+    }
+    // The monkey drains the same log lines into its summary.
+    std::ostringstream out, err;
+    firelane::SimRunner runner(options, out, err);
+    firelane::MonkeyOptions monkey;
+    monkey.events = 300;
+    EXPECT_EQ(firelane::RunMonkey(runner, monkey, out, err), firelane::kSimOk) << err.str();
+    EXPECT_TRUE(nlohmann::json::accept(out.str())) << out.str();
 }
 
 } // namespace

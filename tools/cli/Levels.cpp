@@ -14,6 +14,7 @@
 #include "game/Catalogue.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "tools/cli/CliSupport.h"
 #include "tools/cli/Sim.h"
 
 namespace firelane {
@@ -337,7 +338,7 @@ int RunLevelsCommand(int argc, char** argv) {
     std::string dataDir;
     uint32_t seed = 1;
     app.add_option("--data-dir", dataDir, "data folder for the game runs (each run gets a fresh subfolder)");
-    app.add_option("--seed", seed, "random seed of the game runs");
+    app.add_option("--seed", seed, "random seed of the game runs, 0 to 4294967295");
 
     CLI::App* check = app.add_subcommand("check", "validate every stage file and prove each stage solvable");
     std::vector<std::string> files;
@@ -350,25 +351,44 @@ int RunLevelsCommand(int argc, char** argv) {
     int stage = 0;
     bool asJson = false;
     bool solveModelOnly = false;
-    solve->add_option("N", stage, "stage number")->required()->check(CLI::Range(1, 9999));
+    solve->add_option("N", stage, "stage number, 1 to 9999")->required()->check(CLI::Range(1, 9999));
     solve->add_flag("--json", asJson, "print the answer as one JSON object");
     solve->add_flag("--model-only", solveModelOnly, "skip the confirmation in the headless game");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (app.get_subcommands().empty() && !app.remaining().empty()) {
+            // A word that names no subcommand is what went wrong, not a missing one.
+            std::cerr << "firelane levels: unknown subcommand \"" << app.remaining().front()
+                      << "\"; the subcommands are check and solve (see firelane levels --help)\n";
+            return 2;
+        }
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
     std::optional<std::filesystem::path> dir;
     if (!dataDir.empty()) {
+        std::string error;
+        if (!PrepareDataDir(dataDir, error)) {
+            std::cerr << "firelane levels: " << error << "\n";
+            return 2;
+        }
         dir = dataDir;
     }
     engine::log::SetEcho(false);
-    if (*check) {
-        return CheckCommand(files, !modelOnly, dir, seed);
+    try {
+        if (*check) {
+            return CheckCommand(files, !modelOnly, dir, seed);
+        }
+        return SolveCommand(stage, asJson, !solveModelOnly, dir, seed);
+    } catch (const StopRequestedError& e) {
+        std::cerr << "firelane levels: " << e.what() << "\n";
+        return StoppedExitCode();
+    } catch (const std::exception& e) {
+        std::cerr << "firelane levels: " << e.what() << "\n";
+        return 2;
     }
-    return SolveCommand(stage, asJson, !solveModelOnly, dir, seed);
 }
 
 } // namespace firelane

@@ -372,7 +372,7 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
         {"longestStay", {{"scene", longestStayScene}, {"events", longestStay}, {"last", longestStayLast}}},
         {"errorLines", errorLines},
         {"firstErrors", firstErrors}};
-    out << summary.dump() << "\n";
+    out << DumpJson(summary) << "\n";
     runner.Shutdown();
     return kSimOk;
 }

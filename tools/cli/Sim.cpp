@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
@@ -18,6 +19,7 @@
 #include "game/App.h"
 #include "game/rewards/DebugPanelSetting.h"
 #include "game/services/AdsSnapshot.h"
+#include "tools/cli/CliSupport.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/SimBridge.h"
 
@@ -46,7 +48,9 @@ json LogToJson(const std::vector<engine::LogLine>& lines) {
 json StoreToJson() {
     json out = json::object();
     for (const auto& e : engine::KeyValueStore::Current().All()) {
-        out[e.key] = e.isInt ? json(e.intValue) : json(e.stringValue);
+        // Saved strings are whatever a player or another program put there: shown as valid UTF-8.
+        out[engine::text::ValidUtf8(e.key)] =
+            e.isInt ? json(e.intValue) : json(engine::text::ValidUtf8(e.stringValue));
     }
     return out;
 }
@@ -54,6 +58,14 @@ json StoreToJson() {
 } // namespace
 
 // ---------------------------------------------------------------- values and paths
+
+std::string DumpJson(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string QuoteJson(const json& value) {
+    return engine::text::ShortQuote(DumpJson(value), 200);
+}
 
 const json* LookupPath(const json& root, const std::string& path, json& scratch) {
     const json* at = &root;
@@ -88,6 +100,9 @@ const json* LookupPath(const json& root, const std::string& path, json& scratch)
 }
 
 json ParseValue(const std::string& text) {
+    if (engine::text::JsonNestingBeyond(text, kMaxValueNesting)) {
+        return json(text); // the script check refuses such values; read as a string they stay harmless
+    }
     json v = json::parse(text, nullptr, false);
     if (v.is_discarded()) {
         return json(text);
@@ -163,7 +178,10 @@ SimRunner::SimRunner(SimOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), japanese_(options_.japanese) {
     if (options_.dataDir) {
         dataDir_ = *options_.dataDir;
-        std::filesystem::create_directories(dataDir_);
+        std::string error;
+        if (!PrepareDataDir(dataDir_, error)) {
+            throw std::runtime_error(error);
+        }
     } else {
         dataDir_ = MakeTempDir();
         ownsDataDir_ = true;
@@ -191,7 +209,16 @@ void SimRunner::Boot() {
     engine::log::SetEcho(false);
     ApplyPreBoot();
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
-    store.Open(dataDir_ / "save.db");
+    if (!store.Open(dataDir_ / "save.db")) {
+        // The store says why in the log; a run on a closed store would check nothing.
+        std::string why;
+        for (const engine::LogLine& l : engine::log::Take()) {
+            if (l.level == engine::LogLevel::Error) {
+                why += "; " + l.text;
+            }
+        }
+        throw std::runtime_error("cannot open the save file in " + dataDir_.string() + why);
+    }
     for (auto& [key, value] : preStore_) {
         if (value.is_number_integer()) {
             store.SetInt(key, value.get<int>());
@@ -226,6 +253,9 @@ void SimRunner::RunFrames(int64_t frames) {
     engine::World& world = engine::World::Current();
     float dt = static_cast<float>(1.0 / fps_);
     for (int64_t i = 0; i < frames; ++i) {
+        if (StopRequested()) {
+            throw StopRequestedError();
+        }
         world.RunFrame(dt);
         gameSeconds_ += world.time().deltaTime;
         SimTickServices(engine::System::Now());
@@ -358,14 +388,14 @@ bool SimRunner::CheckCondition(const std::vector<std::string>& cond, std::string
         expected = ParseValue(cond[3]);
     }
     const json* v = LookupPath(snap, path, scratch);
-    actual = v == nullptr ? "(missing)" : v->dump();
+    actual = v == nullptr ? "(missing)" : QuoteJson(*v);
     return v != nullptr && Compare(*v, op, expected);
 }
 
 bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
     const auto& a = c.args;
     auto fail = [&](const std::string& why) {
-        err_ << fileName << ":" << c.line << ": " << c.name << ": " << why << "\n";
+        err_ << fileName << ":" << c.line << ": " << c.name << ": " << engine::text::ValidUtf8(why) << "\n";
         return false;
     };
     std::string error;
@@ -444,15 +474,16 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
             return fail(error);
         }
     } else if (c.name == "dump") {
-        out_ << Snapshot(!a.empty()).dump() << "\n";
+        out_ << DumpJson(Snapshot(!a.empty())) << "\n";
     } else if (c.name == "expect") {
         json snap = Snapshot(false);
         json scratch;
         const json* v = LookupPath(snap, a[0], scratch);
         json expected = ParseValue(a[2]);
         if (v == nullptr || !Compare(*v, a[1], expected)) {
-            return fail("expected " + a[0] + " " + a[1] + " " + expected.dump() + ", actual " +
-                        (v == nullptr ? std::string("(missing)") : v->dump()));
+            return fail("expected " + engine::text::ShortQuote(a[0], 80) + " " + a[1] + " " +
+                        QuoteJson(expected) + ", actual " +
+                        (v == nullptr ? std::string("(missing)") : QuoteJson(*v)));
         }
     }
     return true;
@@ -476,14 +507,15 @@ int RunSimCommand(int argc, char** argv) {
     bool debugPanel = false;
     int64_t monkeyEvents = 0;
     std::string lang;
-    app.add_option("SCRIPT", scriptFile, "scenario script (not with --monkey)");
+    app.add_option("SCRIPT", scriptFile, "scenario script, at most 1 MB (not with --monkey)");
     app.add_option("--monkey", monkeyEvents,
-                   "instead of a script, send this many random events and check the invariants")
-        ->check(CLI::PositiveNumber);
+                   "instead of a script, send this many random events (1 to 100000000) and check the "
+                   "invariants")
+        ->check(CLI::Range(int64_t{1}, kMaxMonkeyEvents));
     app.add_option("--lang", lang, "system language (a script's lang command wins)")
         ->check(CLI::IsMember({"ja", "en"}));
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
-    app.add_option("--seed", seed, "random seed (a script's seed command wins)");
+    app.add_option("--seed", seed, "random seed, 0 to 4294967295 (a script's seed command wins)");
     app.add_option("--scene", scene, "start in this scene instead of the game's start scene");
     app.add_flag("--debug-panel", debugPanel, "build the game with the testers' debug panel reachable");
     try {
@@ -494,6 +526,11 @@ int RunSimCommand(int argc, char** argv) {
     }
     SimOptions options;
     if (!dataDir.empty()) {
+        std::string error;
+        if (!PrepareDataDir(dataDir, error)) {
+            std::cerr << "firelane sim: " << error << "\n";
+            return kSimMalformed;
+        }
         options.dataDir = dataDir;
     }
     options.seed = seed;
@@ -502,37 +539,41 @@ int RunSimCommand(int argc, char** argv) {
     }
     options.debugPanel = debugPanel;
     options.japanese = lang == "ja";
+    std::optional<SimScript> script;
     if (monkeyEvents > 0) {
         if (!scriptFile.empty()) {
             std::cerr << "firelane sim: give a SCRIPT or --monkey, not both\n";
             return kSimMalformed;
         }
-        SimRunner runner(options, std::cout, std::cerr);
-        MonkeyOptions monkey;
-        monkey.events = monkeyEvents;
-        monkey.seed = seed;
-        return RunMonkey(runner, monkey, std::cout, std::cerr);
-    }
-    if (scriptFile.empty()) {
-        std::cerr << "firelane sim: a SCRIPT is required (or --monkey EVENTS)\n";
-        return kSimMalformed;
-    }
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) {
-        std::cerr << "firelane sim: cannot read " << scriptFile << "\n";
-        return kSimMalformed;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    SimParseError perr;
-    auto script = ParseSimScript(buffer.str(), perr);
-    if (!script) {
-        std::cerr << scriptFile << ":" << perr.line << ": " << perr.message << "\n";
-        return kSimMalformed;
+    } else {
+        if (scriptFile.empty()) {
+            std::cerr << "firelane sim: a SCRIPT is required (or --monkey EVENTS)\n";
+            return kSimMalformed;
+        }
+        std::string text, error;
+        if (!ReadSmallFile(scriptFile, kMaxScriptBytes, text, error)) {
+            std::cerr << "firelane sim: " << error << "\n";
+            return kSimMalformed;
+        }
+        SimParseError perr;
+        script = ParseSimScript(text, perr);
+        if (!script) {
+            std::cerr << scriptFile << ":" << perr.line << ": " << perr.message << "\n";
+            return kSimMalformed;
+        }
     }
     try {
         SimRunner runner(options, std::cout, std::cerr);
+        if (!script) {
+            MonkeyOptions monkey;
+            monkey.events = monkeyEvents;
+            monkey.seed = seed;
+            return RunMonkey(runner, monkey, std::cout, std::cerr);
+        }
         return runner.Run(*script, scriptFile);
+    } catch (const StopRequestedError& e) {
+        std::cerr << "firelane sim: " << e.what() << "\n";
+        return StoppedExitCode();
     } catch (const std::exception& e) {
         std::cerr << "firelane sim: " << e.what() << "\n";
         return kSimMalformed;

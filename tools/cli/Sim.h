@@ -27,6 +27,9 @@ constexpr int kSimOk = 0;
 constexpr int kSimFailed = 1;
 constexpr int kSimMalformed = 2;
 
+constexpr size_t kMaxScriptBytes = 1024 * 1024;
+constexpr int64_t kMaxMonkeyEvents = 100000000;
+
 class SimRunner {
 public:
     SimRunner(SimOptions options, std::ostream& out, std::ostream& err);
@@ -75,6 +78,10 @@ private:
 // Looks a dot path up in a snapshot ("store.CoinCount", "analytics.0.name", "analytics.length").
 const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& path,
                                  nlohmann::json& scratch);
+// JSON text of a value; text that is not valid UTF-8 is replaced, never thrown over.
+std::string DumpJson(const nlohmann::json& value);
+// The same, at most a short prefix, for messages.
+std::string QuoteJson(const nlohmann::json& value);
 // Parses an expectation's value: a JSON literal when it reads as one, else a plain string.
 nlohmann::json ParseValue(const std::string& text);
 // Compares with one of == != < <= > >= contains.

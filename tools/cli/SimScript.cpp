@@ -2,31 +2,36 @@
 #include "tools/cli/SimScript.h"
 
 #include <charconv>
+#include <cstdint>
 #include <set>
 
+#include "content/stages/StageFile.h"
+#include "engine/core/Text.h"
 #include "game/services/AdsSnapshot.h"
 
 namespace firelane {
 
 namespace {
 
-bool IsNumber(const std::string& s) {
-    if (s.empty()) {
-        return false;
-    }
+// A decimal number within lo..hi (so finite: "inf" and "nan" read as numbers but fall outside).
+bool NumberIn(const std::string& s, double lo, double hi) {
     double v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && ptr == s.data() + s.size();
+    return !s.empty() && ec == std::errc() && ptr == s.data() + s.size() && v >= lo && v <= hi;
 }
 
-bool IsInteger(const std::string& s) {
-    if (s.empty()) {
-        return false;
-    }
+bool IntegerIn(const std::string& s, long long lo, long long hi) {
     long long v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && ptr == s.data() + s.size();
+    return !s.empty() && ec == std::errc() && ptr == s.data() + s.size() && v >= lo && v <= hi;
 }
+
+// Places in the world (cells are one unit; a stage is at most 64 cells a side) and on the screen.
+constexpr double kMaxWorld = 10000;
+constexpr double kMaxScreen = 100000;
+// Clocks from 1970 to the last second of the year 9999: far from where adding days or years to one
+// could overflow.
+constexpr long long kMaxClock = 253402300799;
 
 struct Rule {
     const char* name;
@@ -67,46 +72,54 @@ std::string CheckArgs(const SimCommand& c) {
     auto need = [&](size_t i, bool ok, const char* what) -> std::string {
         return ok ? ""
                   : "argument " + std::to_string(i + 1) + " of " + c.name + " must be " + what + ", got \"" +
-                        a[i] + "\"";
+                        engine::text::ShortQuote(a[i], 40) + "\"";
+    };
+    auto world = [&](size_t i) {
+        return need(i, NumberIn(a[i], -kMaxWorld, kMaxWorld), "a world coordinate from -10000 to 10000");
+    };
+    auto either = [](std::string first, std::string second) { return first.empty() ? second : first; };
+    auto value = [&](size_t i) {
+        return need(i, !engine::text::JsonNestingBeyond(a[i], kMaxValueNesting),
+                    "a value nested at most 16 levels deep");
     };
     std::string e;
     if (c.name == "store-int") {
-        e = need(1, IsInteger(a[1]), "an integer");
+        e = need(1, IntegerIn(a[1], INT32_MIN, INT32_MAX), "an integer from -2147483648 to 2147483647");
     } else if (c.name == "lang") {
         e = need(0, a[0] == "ja" || a[0] == "en", "ja or en");
-    } else if (c.name == "seed" || c.name == "clock") {
-        e = need(0, IsInteger(a[0]), "an integer");
+    } else if (c.name == "seed") {
+        e = need(0, IntegerIn(a[0], 0, UINT32_MAX), "an integer from 0 to 4294967295");
+    } else if (c.name == "clock") {
+        e = need(0, IntegerIn(a[0], 0, kMaxClock),
+                 "seconds since 1970 from 0 to 253402300799 (the end of the year 9999)");
     } else if (c.name == "online") {
         e = need(0, a[0] == "yes" || a[0] == "no", "yes or no");
     } else if (c.name == "fps") {
-        e = need(0, IsNumber(a[0]) && std::stod(a[0]) >= 1 && std::stod(a[0]) <= 1000,
-                 "a rate from 1 to 1000");
+        e = need(0, NumberIn(a[0], 1, 1000), "a rate from 1 to 1000");
     } else if (c.name == "frames") {
-        e = need(0, IsInteger(a[0]) && std::stoll(a[0]) >= 0 && std::stoll(a[0]) <= 10000000,
-                 "a frame count");
+        e = need(0, IntegerIn(a[0], 0, 10000000), "a frame count from 0 to 10000000");
     } else if (c.name == "seconds" || c.name == "advance-clock") {
-        e = need(0, IsNumber(a[0]) && std::stod(a[0]) >= 0 && std::stod(a[0]) <= 1e7, "a number of seconds");
+        e = need(0, NumberIn(a[0], 0, 1e7), "a number of seconds from 0 to 10000000");
     } else if (c.name == "pointer") {
         if (a[0] != "down" && a[0] != "move" && a[0] != "up") {
             e = need(0, false, "down, move or up");
-        } else if (!IsNumber(a[1]) || !IsNumber(a[2])) {
-            e = "pointer needs numeric X and Y";
+        }
+        for (size_t i : {1, 2}) {
+            e = either(e, need(i, NumberIn(a[i], -kMaxScreen, kMaxScreen),
+                               "a screen position in pixels from -100000 to 100000"));
         }
     } else if (c.name == "tap") {
-        if (!IsNumber(a[0]) || !IsNumber(a[1])) {
-            e = "tap needs numeric X and Y";
-        }
+        e = either(world(0), world(1));
     } else if (c.name == "drag-piece") {
-        if (!IsInteger(a[0]) || !IsNumber(a[1]) || !IsNumber(a[2])) {
-            e = "drag-piece needs a piece number and numeric X and Y";
-        }
+        e = either(need(0, IntegerIn(a[0], 0, content::stages::kMaxStageArrow - 1),
+                        "a piece button number from 0 to 3"),
+                   either(world(1), world(2)));
     } else if (c.name == "swipe") {
-        if (!IsNumber(a[0]) || !IsNumber(a[1])) {
-            e = "swipe needs numeric X and Y";
-        } else if (a[2] != "UP" && a[2] != "DOWN" && a[2] != "LEFT" && a[2] != "RIGHT") {
+        e = either(world(0), world(1));
+        if (e.empty() && a[2] != "UP" && a[2] != "DOWN" && a[2] != "LEFT" && a[2] != "RIGHT") {
             e = need(2, false, "UP, DOWN, LEFT or RIGHT");
-        } else if (a.size() == 4 && !(IsNumber(a[3]) && std::stod(a[3]) >= 0 && std::stod(a[3]) <= 60)) {
-            e = need(3, false, "a hold time in seconds");
+        } else if (e.empty() && a.size() == 4) {
+            e = need(3, NumberIn(a[3], 0, 60), "a hold time from 0 to 60 seconds");
         }
     } else if (c.name == "ads") {
         game::CheckSimAdsCommand(a, e);
@@ -116,7 +129,9 @@ std::string CheckArgs(const SimCommand& c) {
         }
     } else if (c.name == "expect") {
         if (!IsComparisonOperator(a[1])) {
-            e = "unknown operator \"" + a[1] + "\"";
+            e = "unknown operator \"" + engine::text::ShortQuote(a[1], 40) + "\"";
+        } else {
+            e = value(2);
         }
     } else if (c.name == "until") {
         // until mode|scene|playermode NAME [within S] | until expr PATH OP VALUE [within S]
@@ -128,16 +143,20 @@ std::string CheckArgs(const SimCommand& c) {
             if (a.size() < 4 || !IsComparisonOperator(a[2])) {
                 return "until expr needs PATH OP VALUE";
             }
+            if (std::string bad = value(3); !bad.empty()) {
+                return bad;
+            }
         } else {
-            return "unknown until condition \"" + a[0] + "\"";
+            return "unknown until condition \"" + engine::text::ShortQuote(a[0], 40) + "\"";
         }
         if (a.size() == condArgs) {
             return "";
         }
-        if (a.size() != condArgs + 2 || a[condArgs] != "within" || !IsNumber(a[condArgs + 1]) ||
-            std::stod(a[condArgs + 1]) < 0 || std::stod(a[condArgs + 1]) > 1e6) {
+        if (a.size() != condArgs + 2 || a[condArgs] != "within") {
             return "until takes an optional \"within SECONDS\" after its condition";
         }
+        return need(condArgs + 1, NumberIn(a[condArgs + 1], 0, 1e6),
+                    "a time limit from 0 to 1000000 seconds");
     }
     return e;
 }
@@ -216,7 +235,7 @@ std::optional<SimScript> ParseSimScript(std::string_view text, SimParseError& er
         SimCommand cmd{lineNo, (*words)[0], {words->begin() + 1, words->end()}};
         const Rule* rule = FindRule(cmd.name);
         if (rule == nullptr) {
-            error = {lineNo, "unknown command \"" + cmd.name + "\""};
+            error = {lineNo, "unknown command \"" + engine::text::ShortQuote(cmd.name, 40) + "\""};
             return std::nullopt;
         }
         if (cmd.args.size() < rule->minArgs || cmd.args.size() > rule->maxArgs) {

@@ -8,6 +8,9 @@
 
 namespace firelane {
 
+// Nesting of a JSON value a script compares with; deeper values are refused before they are built.
+constexpr int kMaxValueNesting = 16;
+
 struct SimCommand {
     int line = 0;
     std::string name;

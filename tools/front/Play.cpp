@@ -15,6 +15,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "game/App.h"
+#include "tools/cli/CliSupport.h"
 #include "tools/cli/SimBridge.h"
 #include "tools/front/FrontEnd.h"
 #include "tools/front/WindowSize.h"
@@ -31,13 +32,16 @@ int RunPlay(int argc, char** argv) {
     int fps = -1; // not given
     app.add_option("--data-dir", dataDir,
                    "keep the saved progress in this folder (default: the user's data folder)");
-    app.add_option("--seed", seed, "random seed (default: from the clock)");
+    app.add_option("--seed", seed, "random seed, 0 to 4294967295 (default 0: one from the clock)");
     app.add_option("--window", window, "window size WxH in pixels (default 540x960)");
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
-    app.add_option("--frames", maxFrames, "quit after this many presented frames (benchmarks)");
+    app.add_option(
+           "--frames", maxFrames,
+           "quit after this many presented frames, 1 to 1000000000 (benchmarks; default: run until closed)")
+        ->check(CLI::Range(int64_t{1}, int64_t{1000000000}));
     app.add_option("--fps", fps,
-                   "frames per second where vsync does not pace the window (default: the display's "
-                   "refresh rate, 60 where unknown; 0 for no cap)")
+                   "frames per second where vsync does not pace the window, 0 to 1000 (default: the "
+                   "display's refresh rate, 60 where unknown; 0 for no cap)")
         ->check(CLI::Range(0, 1000));
     try {
         app.parse(argc, argv);
@@ -76,8 +80,10 @@ int RunPlay(int argc, char** argv) {
         std::cerr << "firelane play: no data folder; pass --data-dir DIR\n";
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(data, ec);
+    if (std::string bad; !PrepareDataDir(data, bad)) {
+        std::cerr << "firelane play: " << bad << "\n";
+        return 2;
+    }
     engine::System::SetDataDir(data);
     engine::System::UseRealClock();
     engine::sdl::SdlApp::InstallUriOpener();
@@ -101,7 +107,7 @@ int RunPlay(int argc, char** argv) {
     auto last = start;
     int64_t presented = 0;
     bool wasPaused = false;
-    while (sdl.PumpEvents(world)) {
+    while (sdl.PumpEvents(world) && !StopRequested()) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -135,7 +141,7 @@ int RunPlay(int argc, char** argv) {
     world.Shutdown();
     store.Close();
     sdl.Close();
-    return 0;
+    return StopRequested() ? StoppedExitCode() : 0;
 }
 
 } // namespace firelane::front

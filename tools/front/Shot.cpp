@@ -1,6 +1,5 @@
 // `firelane shot`: runs a scene, a stage or a scenario script headless, then draws one frame offscreen
 // and writes it as a PNG.
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/backend/sdl/Pixels.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/World.h"
+#include "tools/cli/CliSupport.h"
 #include "tools/cli/Sim.h"
 #include "tools/cli/SimScript.h"
 #include "tools/front/FrontEnd.h"
@@ -39,13 +39,18 @@ int RunShot(int argc, char** argv) {
     int64_t frames = -1;
     uint32_t seed = 1;
     app.add_option("--scene", scene, "start in this scene instead of the game's start scene");
-    app.add_option("--stage", stage, "play this stage number (saved as the current level before boot)");
-    app.add_option("--script", scriptFile, "run this scenario script first (it boots the game itself)");
-    app.add_option("--frames", frames, "frames to run before the picture (default 30; after a script 0)");
+    app.add_option("--stage", stage,
+                   "play this stage number, 1 to 9999 (saved as the current level before boot)")
+        ->check(CLI::Range(1, 9999));
+    app.add_option("--script", scriptFile,
+                   "run this scenario script (at most 1 MB) first (it boots the game itself)");
+    app.add_option("--frames", frames,
+                   "frames to run before the picture, 0 to 10000000 (default 30; after a script 0)")
+        ->check(CLI::Range(int64_t{0}, int64_t{10000000}));
     app.add_option("--size", size, "picture size WxH (default 540x960)");
     app.add_option("--out", out, "the PNG file to write")->required();
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
-    app.add_option("--seed", seed, "random seed");
+    app.add_option("--seed", seed, "random seed, 0 to 4294967295");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -57,9 +62,12 @@ int RunShot(int argc, char** argv) {
         std::cerr << "firelane shot: --size wants WxH with sizes from 64 to 8192, got \"" << size << "\"\n";
         return 2;
     }
-    if (stage < 0) {
-        std::cerr << "firelane shot: --stage wants a stage number from 1\n";
-        return 2;
+    if (!dataDir.empty()) {
+        std::string error;
+        if (!PrepareDataDir(dataDir, error)) {
+            std::cerr << "firelane shot: " << error << "\n";
+            return 2;
+        }
     }
 
     // The run is a scenario: staged store values, then the script or a plain boot, then extra frames.
@@ -72,15 +80,13 @@ int RunShot(int argc, char** argv) {
         return 2;
     }
     if (!scriptFile.empty()) {
-        std::ifstream in(scriptFile, std::ios::binary);
-        if (!in) {
-            std::cerr << "firelane shot: cannot read " << scriptFile << "\n";
+        std::string text, readError;
+        if (!ReadSmallFile(scriptFile, kMaxScriptBytes, text, readError)) {
+            std::cerr << "firelane shot: " << readError << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
         SimScript body;
-        if (!Parse(text.str(), scriptFile, body)) {
+        if (!Parse(text, scriptFile, body)) {
             return 2;
         }
         script.commands.insert(script.commands.end(), body.commands.begin(), body.commands.end());
@@ -135,6 +141,9 @@ int RunShot(int argc, char** argv) {
         }
         std::cerr << "firelane shot: wrote " << out << " (" << pixels.width << "x" << pixels.height
                   << ", scene " << world.SceneName() << ")\n";
+    } catch (const StopRequestedError& e) {
+        std::cerr << "firelane shot: " << e.what() << "\n";
+        return StoppedExitCode();
     } catch (const std::exception& e) {
         std::cerr << "firelane shot: " << e.what() << "\n";
         return 1;
