@@ -32,7 +32,8 @@ struct Result {
 
 Result RunTool(const std::string& args) {
     Result r;
-    const std::string cmd = std::string(FIRELANE_BINARY) + " " + args + " 2>&1";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                            std::string(FIRELANE_BINARY) + " " + args + " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     char buffer[4096];
     while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
@@ -225,6 +226,8 @@ TEST_F(ToolInput, StopSignalsEndLongRunsPromptlyWithTheStoreIntact) {
                 argv.push_back(a.data());
             }
             argv.push_back(nullptr);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
