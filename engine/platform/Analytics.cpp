@@ -3,9 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/System.h"
 
 namespace engine {
@@ -36,24 +40,32 @@ void JsonLinesAnalytics::AddProgressionEvent(ProgressionStatus status, std::stri
         const nlohmann::json line = {
             {"name", event.name}, {"status", ToString(status)}, {"time", event.time}};
         // A name that is not valid UTF-8 is written with replacement characters rather than dropped.
+        std::string error;
         const bool written =
-            Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+            Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error);
         if (!written && !failing_) {
-            log::Error("Analytics: cannot write to '" + file_.string() + "'");
+            log::Error("Analytics: cannot write to '" + file_.string() + "'" +
+                       (error.empty() ? "" : ": " + error));
         }
         failing_ = !written;
     }
     events_.push_back(std::move(event));
 }
 
-bool JsonLinesAnalytics::Append(const std::string& line) {
+bool JsonLinesAnalytics::Append(const std::string& line, std::string& error) {
     if (out_ == nullptr) {
         std::error_code ec;
         if (file_.has_parent_path()) {
             std::filesystem::create_directories(file_.parent_path(), ec);
         }
-        out_ = std::fopen(file_.c_str(), "ab");
+        // Never through a link: a planted one must not get lines appended to an outside file.
+        const int fd = datafiles::OpenOwn(file_, O_WRONLY | O_APPEND | O_CREAT, error);
+        if (fd < 0) {
+            return false;
+        }
+        out_ = ::fdopen(fd, "ab");
         if (out_ == nullptr) {
+            ::close(fd);
             return false;
         }
     }

@@ -6,7 +6,8 @@
 // JsonLinesAnalytics also appends each event to its file as one line
 //   {"name":"Clear","status":"Complete","time":1700000000}
 // flushed before AddProgressionEvent returns; an empty file name keeps the events in memory only.
-// A file that cannot be written is reported once in the error log (again after it recovers).
+// A file that cannot be written, or that is a link or not a regular file (never written through), is
+// reported once in the error log (again after it recovers).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     const std::vector<ProgressionEvent>& Events() const override { return events_; }
 
 private:
-    bool Append(const std::string& line);
+    bool Append(const std::string& line, std::string& error);
 
     std::filesystem::path file_;
     std::FILE* out_ = nullptr;

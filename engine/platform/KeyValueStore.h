@@ -1,21 +1,35 @@
-// The persistent key-value store: int and string values by string key, in one SQLite file.
+// The persistent key-value store: int (64-bit) and string values by string key, in one SQLite file.
 //
 // Contract. A store owns one SQLite connection and its prepared statements; main thread only.
-// - Open() opens or creates the file (and its folder). A damaged file (not a database, corrupt, or
-//   not this store's schema) is moved aside as "<file>.damaged-YYYYMMDD-HHMMSS" (with its -wal and
-//   -shm companions), the reason goes to the error log, and an empty store is started. Open() fails
-//   only when not even an empty store can be made (no permission, locked by another process, ...).
+// - Open() opens or creates the file (and its folder), holding "<file>.lock" while open: a second
+//   store on the same file, in this process or another, fails to open ("another Fire Lane is
+//   running on this data folder"). The file and its -wal/-journal/-shm companions are opened only as
+//   regular files, never through a link (refused with an error naming the link).
+// - A damaged file is moved aside as "<file>.damaged-YYYYMMDD-HHMMSS" (with its companions), the
+//   reason goes to the error log, and a new store starts with every value that could still be read
+//   from it. Damage is anything about the file's contents: not a database, corrupt, not this
+//   store's schema, a header SQLite refuses ("unsupported file format") or that takes no writes, a
+//   size that is not whole pages or not the header's page count, a file over 16 MB (WAL 64 MB). The
+//   new store is built and committed beside the old one ("<file>.carry") and renamed into place
+//   only then; an open finishes a replacement that a kill interrupted.
+// - Open() fails, moving nothing, when the folder or the file cannot be read or written (the user
+//   made it read-only or unreadable), on a link, when another process holds the lock, or when not
+//   even an empty store can be made.
+// - A store of the first layout (32-bit ints) is upgraded in place when opened, keeping every value.
 // - Every Set/Delete is its own transaction, committed when it returns: with WAL and
 //   synchronous=NORMAL it survives the app being killed; Flush() checkpoints the WAL, which also
 //   makes it survive a power loss.
-// - Getters answer the default when the key is absent or holds the other type. A key holds either an
-//   int or a string; setting one type replaces the other.
+// - Getters answer the default when the key is absent or holds the other type (GetInt also when
+//   the int is outside the int range). A key holds either an int or a string; setting one type
+//   replaces the other.
 // - While closed, getters answer defaults and setters log an error and do nothing. Runtime SQLite
 //   errors go to the error log with the file name; nothing is thrown.
 // KeyValueStore::Current() is the process-wide store the game uses; the front end opens it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +42,7 @@ public:
     struct Entry {
         std::string key;
         bool isInt;
-        int intValue;
+        int64_t intValue;
         std::string stringValue;
     };
 
@@ -45,9 +59,12 @@ public:
     // The open file; empty when closed or in memory.
     const std::filesystem::path& File() const;
 
+    // An int value outside the int range answers the default here; GetInt64 reads every int.
     int GetInt(std::string_view key, int defaultValue = 0) const;
+    int64_t GetInt64(std::string_view key, int64_t defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
     void SetInt(std::string_view key, int value);
+    void SetInt64(std::string_view key, int64_t value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
@@ -58,12 +75,17 @@ public:
 
     static KeyValueStore& Current();
 
-private:
-    struct Connection;
-    bool OpenConnection(const std::string& target);
+    // Called at each step of replacing a damaged store ("carry-over written", "carry-over committed",
+    // "moved aside", "moved aside -wal", ..., "carry-over in place"), for tests that kill a process
+    // there.
+    static void SetCarryOverHookForTests(std::function<void(std::string_view step)> hook);
 
+    struct Connection;
+
+private:
     std::unique_ptr<Connection> connection_;
     std::filesystem::path file_;
+    int lock_ = -1;
 };
 
 } // namespace engine

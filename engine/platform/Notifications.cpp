@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFiles.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFileVersion = 1;
+// A schedule holds a few reminders and channels, a few kilobytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
 
 NotificationChannel ChannelFromJson(const json& j) {
     NotificationChannel c;
@@ -144,13 +147,19 @@ DesktopNotifications::DesktopNotifications(std::filesystem::path file) : file_(s
 }
 
 void DesktopNotifications::Load() {
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) {
+    if (file_.empty()) {
+        return;
+    }
+    datafiles::RemoveStaleTemporaries(file_);
+    const datafiles::ReadResult read = datafiles::ReadOwn(file_, kMaxFileBytes);
+    if (read.missing) {
         return;
     }
     try {
-        std::ifstream in(file_, std::ios::binary);
-        const json root = json::parse(in);
+        if (!read.bytes) {
+            throw std::runtime_error(read.error);
+        }
+        const json root = json::parse(*read.bytes);
         if (root.at("version").get<int>() != kFileVersion) {
             throw std::runtime_error("unknown version " + root.at("version").dump());
         }
@@ -163,6 +172,10 @@ void DesktopNotifications::Load() {
         int nextId = root.at("nextId").get<int>();
         for (const auto* list : {&pending, &shown}) {
             for (const Notification& n : *list) {
+                if (n.id == std::numeric_limits<int>::max()) {
+                    throw std::runtime_error("notification id " + std::to_string(n.id) +
+                                             " leaves no next id");
+                }
                 nextId = std::max(nextId, n.id + 1);
             }
         }
@@ -184,25 +197,16 @@ void DesktopNotifications::Changed() {
                        {"channels", ListToJson(channels_)},
                        {"pending", ListToJson(pending_)},
                        {"shown", ListToJson(shown_)}};
-    // Written beside the file and renamed over it, so a crash leaves the old schedule or the new one.
-    const std::filesystem::path temporary = file_.string() + ".tmp";
     std::error_code ec;
     if (file_.has_parent_path()) {
         std::filesystem::create_directories(file_.parent_path(), ec);
     }
-    bool ok = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << root.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-        out.flush();
-        ok = out.good();
-    }
-    if (ok) {
-        std::filesystem::rename(temporary, file_, ec);
-        ok = !ec;
-    }
+    // Written beside the file and renamed over it, so a crash leaves the old schedule or the new one.
+    std::string error;
+    const bool ok =
+        datafiles::WriteOwn(file_, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error);
     if (!ok && !failing_) {
-        log::Error("Notifications: cannot save the schedule to '" + file_.string() + "'");
+        log::Error("Notifications: cannot save the schedule to '" + file_.string() + "': " + error);
     }
     failing_ = !ok;
 }

@@ -6,9 +6,10 @@
 // list, in fire-time order. Nothing fires on its own: the frame loop, the sim or a test calls Tick.
 // A notification for a channel that is not registered is refused with an error log line (-1).
 // DesktopNotifications saves channels, pending and shown notifications and the next id to its file
-// after every change, so the schedule survives a restart; a damaged file is reported in the error
-// log with its name and ignored (and replaced at the next change). An empty file name keeps the
-// schedule in memory only.
+// after every change, so the schedule survives a restart; a damaged file (or one over 1 MB) is
+// reported in the error log with its name and ignored (and replaced at the next change). A link or
+// anything but a regular file under the name is neither read nor written (reported the same way).
+// An empty file name keeps the schedule in memory only.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "game/services/FirebaseAnalyticsScript.h"
 
 #include <array>
+#include <cstdint>
 
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
@@ -17,8 +18,8 @@ constexpr std::array<const char*, 5> kLoginEvents = {"OneDay_LoginLevel", "TwoDa
 
 } // namespace
 
-int FirebaseAnalyticsScript::ToUnixDateTime() {
-    return static_cast<int>(engine::System::Now());
+int64_t FirebaseAnalyticsScript::ToUnixDateTime() {
+    return engine::System::Now();
 }
 
 std::string FirebaseAnalyticsScript::LoginEventFor(int64_t elapsedSeconds) {
@@ -33,7 +34,13 @@ std::string FirebaseAnalyticsScript::LoginEventFor(int64_t elapsedSeconds) {
 void FirebaseAnalyticsScript::Start() {
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
     if (store.HasKey(NOW_TIME_KEY)) {
-        int64_t elapsed = static_cast<int64_t>(ToUnixDateTime()) - store.GetInt(NOW_TIME_KEY, 0);
+        // Saved by earlier versions as a 32-bit int, read the same; a clock at the ends of the range
+        // must not overflow the difference.
+        const int64_t saved = store.GetInt64(NOW_TIME_KEY, 0);
+        int64_t elapsed = 0;
+        if (__builtin_sub_overflow(ToUnixDateTime(), saved, &elapsed)) {
+            elapsed = saved < 0 ? INT64_MAX : INT64_MIN;
+        }
         std::string event = LoginEventFor(elapsed);
         if (!event.empty()) {
             FirebaseControllerScript::FirebaseEventSend("Level", Travane::GlobalDataScript::NowLevel(),
@@ -49,6 +56,6 @@ void FirebaseAnalyticsScript::OnApplicationPause(bool /*paused*/) {
 
 void FirebaseAnalyticsScript::SaveNow() {
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
-    store.SetInt(NOW_TIME_KEY, ToUnixDateTime());
+    store.SetInt64(NOW_TIME_KEY, ToUnixDateTime());
     store.Flush();
 }

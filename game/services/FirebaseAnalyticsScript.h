@@ -14,8 +14,9 @@ public:
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
-    // Local date and time as whole seconds since 1970-01-01 00:00:00, no time zone conversion.
-    static int ToUnixDateTime();
+    // Local date and time as whole seconds since 1970-01-01 00:00:00, no time zone conversion; 64-bit,
+    // so the saved time and the login days stay right after 2038.
+    static int64_t ToUnixDateTime();
     // The login event for the seconds since the last visit; empty from five days on.
     static std::string LoginEventFor(int64_t elapsedSeconds);
 

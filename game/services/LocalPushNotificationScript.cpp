@@ -41,7 +41,12 @@ void LocalPushNotificationScript::SetAndroidNotification(const std::string& titl
     notification.text = message;
     notification.smallIcon = SMALL_ICON;
     notification.largeIcon = LARGE_ICON;
-    notification.fireTime = engine::System::Now() + static_cast<int64_t>(elapsedTime);
+    // A clock at the end of its range (a test's, or a device's set far ahead) fires at the last second
+    // there is rather than overflowing into the past.
+    const int64_t now = engine::System::Now();
+    if (__builtin_add_overflow(now, static_cast<int64_t>(elapsedTime), &notification.fireTime)) {
+        notification.fireTime = elapsedTime > 0 ? INT64_MAX : INT64_MIN;
+    }
     notification.style = 0;
     notification.number = badgeCount;
     notification.channelId = cannelId;

@@ -1,5 +1,6 @@
 // Fuzz target: opening a key-value store file of arbitrary bytes either reads it or moves it aside and
-// starts empty; either way the store then takes and returns values.
+// starts anew; either way the store then takes and returns values. In a writable folder an open that
+// does neither is a finding: the game would refuse to start on every launch.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,15 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
         engine::KeyValueStore store;
-        if (store.Open(file)) {
-            (void)store.GetInt("CoinCount", 0);
-            (void)store.GetString("SelectObj", "");
-            store.SetInt("CoinCount", 42);
-            if (store.GetInt("CoinCount", 0) != 42) {
-                __builtin_trap();
-            }
-            store.Close();
+        if (!store.Open(file)) {
+            __builtin_trap();
         }
+        (void)store.GetInt("CoinCount", 0);
+        (void)store.GetString("SelectObj", "");
+        store.SetInt("CoinCount", 42);
+        if (store.GetInt("CoinCount", 0) != 42) {
+            __builtin_trap();
+        }
+        store.Close();
     }
     engine::log::Clear();
     return 0;

@@ -79,6 +79,30 @@ TEST_F(StateAnalytics, StartSavesNowTimeOnFirstLaunchAndLater) {
     EXPECT_EQ(Store().GetInt("NowTime", -1), static_cast<int>(now_));
 }
 
+// "NowTime" past 2038: a value saved before then (an int, as earlier versions saved it) is read as
+// it is, and the time of 2100 is saved whole (32 bits made it -192522496). Clocks at the ends of
+// the range save and schedule without overflowing.
+TEST_F(StateAnalytics, NowTimeSurvives2038AndTheEndsOfTheClock) {
+    Store().SetInt("NowTime", 2147400000); // 2038-01-18, saved by an earlier version
+    const int64_t times[] = {4102444800, INT64_MAX, INT64_MIN, int64_t{2147400000} + 86400};
+    for (const int64_t time : times) {
+        SCOPED_TRACE(time);
+        engine::World::Reset();
+        game::ResetProcessState();
+        now_ = time;
+        engine::GameObject* manager = MakeManager();
+        manager->AddComponent<Travane::RegisterLocalPushNotificationScript>();
+        Frame();
+        EXPECT_EQ(Store().GetInt64("NowTime", -1), time);
+        Pause(true); // schedules the reminders from now
+        EXPECT_FALSE(engine::Services::Notifications().Pending().empty());
+        for (const engine::Notification& n : engine::Services::Notifications().Pending()) {
+            EXPECT_GE(n.fireTime, time);
+        }
+        Pause(false);
+    }
+}
+
 TEST_F(StateAnalytics, PauseAndResumeEachWriteNowTime) {
     MakeManager();
     Frame();

@@ -14,6 +14,7 @@
 
 #include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/System.h"
 #include "engine/render/Sprite.h"
 
@@ -78,30 +79,39 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
     return data / "sprite-cache" / name;
 }
 
+// The largest picture the cache keeps, with its header.
+constexpr std::uintmax_t kMaxRasterBytes = sizeof kRasterMagic + 8 + 4096u * 4096u * 4u;
+
+// Read and written only as the cache's own regular files: a link planted in the data folder is
+// neither read nor written through.
 SDL_Surface* ReadRaster(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[8] = {};
-    uint32_t size[2] = {};
-    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kRasterMagic, sizeof magic) != 0 ||
-        !in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] == 0 || size[1] == 0 ||
-        size[0] > 4096 || size[1] > 4096) {
+    const datafiles::ReadResult read = datafiles::ReadOwn(path, kMaxRasterBytes);
+    if (!read.bytes) {
         return nullptr;
+    }
+    const std::string& bytes = *read.bytes;
+    uint32_t size[2] = {};
+    if (bytes.size() < sizeof kRasterMagic + sizeof size ||
+        std::memcmp(bytes.data(), kRasterMagic, sizeof kRasterMagic) != 0) {
+        return nullptr;
+    }
+    std::memcpy(size, bytes.data() + sizeof kRasterMagic, sizeof size);
+    if (size[0] == 0 || size[1] == 0 || size[0] > 4096 || size[1] > 4096) {
+        return nullptr;
+    }
+    const size_t row = static_cast<size_t>(size[0]) * 4;
+    const size_t offset = sizeof kRasterMagic + sizeof size;
+    if (bytes.size() != offset + row * size[1]) {
+        return nullptr; // cut short, or longer than its header says: not one of ours
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size[0]), static_cast<int>(size[1]),
                                                     32, kRasterFormat);
     if (s == nullptr) {
         return nullptr;
     }
-    const std::streamsize row = static_cast<std::streamsize>(size[0]) * 4;
     for (int y = 0; y < s->h; ++y) {
-        if (!in.read(static_cast<char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, row)) {
-            SDL_FreeSurface(s);
-            return nullptr;
-        }
-    }
-    if (in.peek() != std::char_traits<char>::eof()) {
-        SDL_FreeSurface(s);
-        return nullptr; // longer than its header says: not one of ours
+        std::memcpy(static_cast<char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                    bytes.data() + offset + row * static_cast<size_t>(y), row);
     }
     return s;
 }
@@ -110,27 +120,18 @@ SDL_Surface* ReadRaster(const std::filesystem::path& path) {
 void WriteRaster(const std::filesystem::path& path, SDL_Surface* surface) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        uint32_t size[2] = {static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h)};
-        out.write(kRasterMagic, sizeof kRasterMagic);
-        out.write(reinterpret_cast<const char*>(size), sizeof size);
-        for (int y = 0; y < surface->h; ++y) {
-            out.write(static_cast<const char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                      static_cast<std::streamsize>(surface->w) * 4);
-        }
-        if (!out) {
-            ec = std::make_error_code(std::errc::io_error);
-        }
+    uint32_t size[2] = {static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h)};
+    const size_t row = static_cast<size_t>(surface->w) * 4;
+    std::string bytes(kRasterMagic, sizeof kRasterMagic);
+    bytes.append(reinterpret_cast<const char*>(size), sizeof size);
+    bytes.reserve(bytes.size() + row * static_cast<size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y) {
+        bytes.append(static_cast<const char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                     row);
     }
-    if (!ec) {
-        std::filesystem::rename(tmp, path, ec); // whole or not at all
-    }
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-    }
+    std::string error;
+    // Whole or not at all; what does not read back whole is rasterised again, so no sync is needed.
+    datafiles::WriteOwn(path, bytes, error, false);
 }
 
 } // namespace
