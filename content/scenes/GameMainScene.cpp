@@ -19,6 +19,7 @@ void RegisterGameMainScene(engine::World& world) {
         if (engine::Transform* overlay = canvas->transform().Find("TutorialOverlay")) {
             script->TutorialPrefab = &overlay->gameObject();
         }
+        ui::AddClickSounds(canvas);
     });
 }
 } // namespace content

@@ -23,6 +23,7 @@
 #include "game/Catalogue.h"
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/stage/PieceParentScript.h"
+#include "game/ui/ClickSoundScript.h"
 #include "game/vehicle/PlayerScript.h"
 
 namespace content {
@@ -202,6 +203,9 @@ void AddPuzzleObjects(World& world, GameObject* canvas) {
                           {200, 200}, "ArrowSprite/" + std::to_string(n));
         image->SetEnabled(false);
         image->gameObject().AddComponent<PieceControllerScript>();
+        // Picking the piece up, dropping it, cancelling and taking it back each click.
+        image->gameObject().AddComponent<engine::AudioSource>()->clip =
+            engine::AudioClips::Load(Travane::ClickSoundScript::CLICK_SOUND);
     }
 
     engine::Button* play =

@@ -22,6 +22,7 @@
 #include "game/ui/BtnRewardCoinScript.h"
 #include "game/ui/BtnSelectVibeScript.h"
 #include "game/ui/BtnSkipScript.h"
+#include "game/ui/ClearPanelScript.h"
 #include "game/ui/CoinGetAnimScript.h"
 #include "game/ui/FailedPanelScript.h"
 #include "game/ui/GameModeControllerScript.h"
@@ -42,11 +43,15 @@ constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr engine::Color kInk{0.16f, 0.18f, 0.22f, 1.0f};
 constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr engine::Color kRed{0.82f, 0.16f, 0.16f, 1.0f};
+constexpr engine::Color kGaugeBack{0.16f, 0.18f, 0.22f, 0.18f};
+constexpr engine::Color kGaugeFill{1.0f, 0.62f, 0.15f, 1.0f};
 constexpr engine::Color kFaint{1.0f, 1.0f, 1.0f, 0.15f};
 
 constexpr const char* kClickSound = "Sound/click";
 constexpr const char* kCoinSound = "Sound/coin";
 constexpr const char* kCoinEndSound = "Sound/coin_end";
+constexpr const char* kClearSound = "Sound/clear";
+constexpr const char* kFailSound = "Sound/fail";
 
 constexpr int kHudFontSize = 64;
 constexpr int kCaptionFontSize = 56;
@@ -124,6 +129,7 @@ engine::GameObject* BuildStoreReview(engine::World& world) {
     box->ImgBtnOk = &ok->gameObject();
     box->ImgBtnCancel = &cancel->gameObject();
     box->SetTexts(msg, okCaption, cancelCaption);
+    ui::AddClickSounds(root);
     return root;
 }
 
@@ -187,24 +193,36 @@ struct ClearPanel {
 
 ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const Hud& hud) {
     engine::Image* panelImage =
-        ui::MakeImage(world, canvas, "PnlGameClear", {0, -60}, {920, 1100}, "UI/Result/panel");
+        ui::MakeImage(world, canvas, "PnlGameClear", {0, -60}, {920, 980}, "UI/Result/panel");
     engine::GameObject* panel = &panelImage->gameObject();
-    ui::MakeText(world, panel, "TxtClear", {0, 410}, {800, 160}, ui::Caption(ui::TextId::CLEAR_TITLE),
+    AddSound(panel, kClearSound);
+    ui::MakeText(world, panel, "TxtClear", {0, 360}, {800, 160}, ui::Caption(ui::TextId::CLEAR_TITLE),
                  kTitleFontSize, kGold);
 
-    // The gauge counts up to the progress after this level each time the panel is shown.
-    ui::MakeText(world, panel, "TxtProgressCaption", {0, 260}, {600, 70},
+    // The gauge counts up to the progress after this level each time the panel is shown: a bar that
+    // fills toward the present at its end, and the percentage under it.
+    ui::MakeText(world, panel, "TxtProgressCaption", {0, 240}, {700, 70},
                  ui::Caption(ui::TextId::CLEAR_PROGRESS), 44, kInk);
-    engine::Text* progress = ui::MakeText(world, panel, "UIProgress", {-40, 170}, {240, 110}, "0", 96, kInk,
+    MakePicture(world, panel, "ImgGaugeBack", {-40, 160}, {680, 56}, {}, kGaugeBack);
+    engine::Image* gaugeFill =
+        MakePicture(world, panel, "ImgGaugeFill", {-40, 160}, {680, 56}, {}, kGaugeFill);
+    gaugeFill->type = engine::Image::Type::Filled;
+    gaugeFill->fillMethod = engine::Image::FillMethod::Horizontal;
+    gaugeFill->SetFillAmount(0.0f);
+    MakePicture(world, panel, "ImgGaugePresent", {340, 165}, {120, 120}, "UI/Result/present_box_color");
+    engine::Text* progress = ui::MakeText(world, panel, "UIProgress", {-30, 60}, {240, 110}, "0", 96, kInk,
                                           engine::TextAnchor::MiddleRight);
-    ui::MakeText(world, panel, "TxtProgressUnit", {120, 160}, {80, 80}, "%", 60, kInk,
+    ui::MakeText(world, panel, "TxtProgressUnit", {130, 50}, {80, 80}, "%", 60, kInk,
                  engine::TextAnchor::MiddleLeft);
     auto* gauge = progress->gameObject().AddComponent<Travane::UIProgressScript>();
     gauge->ColorPresentBox = hud.colorPresentBox;
+    auto* clearScript = panel->AddComponent<Travane::ClearPanelScript>();
+    clearScript->TxtProgress = progress;
+    clearScript->ImgGaugeFill = gaugeFill;
 
     // Bonus variant: the bonus button (coins x RewardUpGameCoinRate) and the decline link.
     engine::Image* bonusImage =
-        ui::MakeImage(world, panel, "BtnClearBonus", {0, -60}, {640, 200}, "UI/Result/btn_green");
+        ui::MakeImage(world, panel, "BtnClearBonus", {0, -130}, {640, 200}, "UI/Result/btn_green");
     engine::GameObject* bonus = &bonusImage->gameObject();
     bonus->AddComponent<engine::Button>();
     MakePicture(world, bonus, "ImgBonusCoin", {-200, 0}, {110, 110}, "UI/Result/coin");
@@ -217,7 +235,7 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
     ui::BindPointerUp(bonus, bonusScript, &Travane::BtnGameClearBonusScript::PointerUpUI, "PointerUpUI");
 
     // Declining the bonus goes on to the next level as the plain next button does.
-    engine::GameObject* noThanks = MakeCaptionedButton(world, panel, "BtnClearNoThanks", {0, -300},
+    engine::GameObject* noThanks = MakeCaptionedButton(world, panel, "BtnClearNoThanks", {0, -340},
                                                        {420, 140}, {}, "Text", "no thanks", 48);
     noThanks->GetComponent<engine::Image>()->color = kFaint;
     auto* declineScript = noThanks->AddComponent<Travane::BtnNextLvScript>();
@@ -225,12 +243,12 @@ ClearPanel AddClearPanel(engine::World& world, engine::GameObject* canvas, const
 
     // Plain variant: retry and next level.
     engine::GameObject* retry =
-        MakeCaptionedButton(world, panel, "BtnClearRetry", {-220, -200}, {360, 180}, "UI/Result/btn_orange",
+        MakeCaptionedButton(world, panel, "BtnClearRetry", {-220, -250}, {360, 200}, "UI/Result/btn_orange",
                             "Text", ui::Caption(ui::TextId::BTN_RETRY));
     auto* retryScript = retry->AddComponent<Travane::BtnRetryScript>();
     ui::BindPointerUp(retry, retryScript, &Travane::BtnRetryScript::PointerUpUI, "PointerUpUI");
     engine::GameObject* next =
-        MakeCaptionedButton(world, panel, "BtnClearNext", {220, -200}, {360, 180}, "UI/Result/btn_green",
+        MakeCaptionedButton(world, panel, "BtnClearNext", {220, -250}, {360, 200}, "UI/Result/btn_green",
                             "Text", ui::Caption(ui::TextId::BTN_NEXT));
     auto* nextScript = next->AddComponent<Travane::BtnNextLvScript>();
     ui::BindPointerUp(next, nextScript, &Travane::BtnNextLvScript::PointerUpUI, "PointerUpUI");
@@ -246,6 +264,7 @@ engine::GameObject* AddFailedPanel(engine::World& world, engine::GameObject* can
     engine::Image* panelImage =
         ui::MakeImage(world, canvas, "PnlGameFailed", {0, -60}, {920, 660}, "UI/Result/panel");
     engine::GameObject* panel = &panelImage->gameObject();
+    AddSound(panel, kFailSound);
     ui::MakeText(world, panel, "TxtFailed", {0, 230}, {800, 140}, ui::Caption(ui::TextId::FAILED_TITLE),
                  kTitleFontSize, kInk);
     engine::Text* cause = ui::MakeText(world, panel, "TxtFailedCause", {0, 100}, {820, 120}, "", 48, kRed);

@@ -61,12 +61,18 @@ void RegisterRewardTemplates(engine::World& world) {
 
 void RegisterRewardScenes(engine::World& world) {
     reward::RegisterRewardTemplates(world);
-    world.RegisterScene(Travane::catalogue::kSceneProgressResult,
-                        [](engine::World& w) { reward::BuildProgressResultScene(w); });
-    world.RegisterScene(Travane::catalogue::kSceneStarRoulette,
-                        [](engine::World& w) { reward::BuildStarRouletteScene(w); });
-    world.RegisterScene(Travane::catalogue::kSceneItemCollection,
-                        [](engine::World& w) { reward::BuildItemCollectionScene(w); });
+    world.RegisterScene(Travane::catalogue::kSceneProgressResult, [](engine::World& w) {
+        reward::BuildProgressResultScene(w);
+        ui::AddClickSounds(w.Find("Canvas"));
+    });
+    world.RegisterScene(Travane::catalogue::kSceneStarRoulette, [](engine::World& w) {
+        reward::BuildStarRouletteScene(w);
+        ui::AddClickSounds(w.Find("Canvas"));
+    });
+    world.RegisterScene(Travane::catalogue::kSceneItemCollection, [](engine::World& w) {
+        reward::BuildItemCollectionScene(w);
+        ui::AddClickSounds(w.Find("Canvas"));
+    });
 }
 
 } // namespace content

@@ -69,6 +69,7 @@ engine::GameObject* BuildMsgbox(engine::World& world) {
     box->ImgBtnOk = ok.button;
     box->ImgBtnCancel = cancel.button;
     box->SetTexts(msg, ok.caption, cancel.caption);
+    ui::AddClickSounds(root);
     return root;
 }
 
@@ -99,6 +100,7 @@ engine::GameObject* BuildAdsFailedPanel(engine::World& world) {
                               s->AdsReloadEvent(e.pointerPress.Get());
                           }
                       });
+    ui::AddClickSounds(root);
     return root;
 }
 

@@ -1,12 +1,14 @@
 // UI element construction for scene assembly.
 #include "content/scenes/UiBuilder.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ClickSoundScript.h"
 
 namespace content::ui {
 
@@ -66,6 +68,30 @@ engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std
         MakeText(world, &image->gameObject(), "Text", {0, 0}, size, std::move(caption), 56);
     }
     return button;
+}
+
+void AddClickSounds(engine::GameObject* root) {
+    if (root == nullptr) {
+        return;
+    }
+    const engine::AudioClipPtr click = engine::AudioClips::Load(Travane::ClickSoundScript::CLICK_SOUND);
+    auto visit = [&click](engine::GameObject& o) {
+        const auto* trigger = o.GetComponent<engine::EventTrigger>();
+        const bool pressable = o.GetComponent<engine::Button>() != nullptr ||
+                               (trigger != nullptr && trigger->Handles(engine::EventTriggerType::PointerUp));
+        if (pressable && o.GetComponent<Travane::ClickSoundScript>() == nullptr) {
+            o.AddComponent<Travane::ClickSoundScript>()->Click = click;
+        }
+    };
+    std::vector<engine::Transform*> stack{&root->transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        visit(t->gameObject());
+        for (int i = 0; i < t->ChildCount(); ++i) {
+            stack.push_back(t->GetChild(i));
+        }
+    }
 }
 
 } // namespace content::ui

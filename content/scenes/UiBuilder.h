@@ -45,6 +45,10 @@ engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std
                            engine::Vec2 pos, engine::Vec2 size, std::string_view sprite = {},
                            std::string caption = {}, engine::Color color = engine::Color::White());
 
+// Puts the click (ClickSoundScript with "Sound/click") on every button under `root`, itself
+// included: each object with a Button or a pointer-up binding that has none yet.
+void AddClickSounds(engine::GameObject* root);
+
 // Binds the object's pointer-up to an operation of a behaviour as scene data; the binding is named
 // "<Class>.<method>" (what `press` in the scenario runner takes).
 template <class T>

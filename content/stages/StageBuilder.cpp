@@ -26,6 +26,7 @@
 #include "game/stage/StageControllerScript.h"
 #include "game/state/LanguageScript.h"
 #include "game/ui/BoardArea.h"
+#include "game/ui/ClickSoundScript.h"
 #include "game/ui/SpeechBubbleFitScript.h"
 #include "game/vehicle/Coin2dControlScript.h"
 #include "game/vehicle/CoinControllerScript.h"
@@ -270,6 +271,7 @@ void SetUpController(World& w, GameObject* root, const StageDef& s) {
             arrows->RoadSprite[static_cast<size_t>(i + 1)] = std::const_pointer_cast<engine::Sprite>(
                 engine::Sprites::Load("ArrowSprite/" + std::to_string(i)));
         }
+        AddSound(root, Travane::ClickSoundScript::CLICK_SOUND); // each change of a tile clicks
         arrows->LongPressArrowDirection = w.FindTemplate(paths::kLongPressSelector);
         arrows->TapArrowDirection = w.FindTemplate(paths::kTapPopup);
     }

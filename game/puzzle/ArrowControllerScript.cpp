@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -266,6 +267,10 @@ void ArrowControllerScript::ApplyToTile(bool isPiece) {
     if (road != nullptr) {
         road->SetIsPieceFlg(isPiece);
         road->SetDirection(Direction);
+    }
+    // Every change of a tile clicks, from the stage's own source.
+    if (auto* sound = GetComponent<engine::AudioSource>()) {
+        sound->Play();
     }
 }
 

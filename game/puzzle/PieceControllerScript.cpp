@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -124,6 +125,7 @@ void PieceControllerScript::OnDrag(const engine::PointerEventData& eventData) {
             arrowImage->raycastTarget = true;
         }
         TempMyArrow = arrow;
+        PlayClick(); // picked up
         HideMyImage(ARROW_IMGAE_OFF);
         transform().SetSiblingIndex(kDraggedSiblingIndex);
         IsArrow = true;
@@ -137,6 +139,7 @@ void PieceControllerScript::OnDrop(const engine::PointerEventData& eventData) {
         return;
     }
     if (PointerOverMe(eventData.position)) {
+        PlayClick(); // put back on its own button
         DeleteArrow();
         HideMyImage(ARROW_IMGAE_ON);
     }
@@ -150,6 +153,7 @@ void PieceControllerScript::OnPointerDown(const engine::PointerEventData& eventD
         return;
     }
     if (RoadScript* road = RoadOf(RoadObject.Get())) {
+        PlayClick(); // taken back by pressing the button
         road->Init();
         DeleteArrow();
         PieceInit();
@@ -181,6 +185,7 @@ void PieceControllerScript::PlacePiece() {
     DeleteArrow();
     HideMyImage(ARROW_IMGAE_TRANSPARENT);
     road->SetPieceScript(this);
+    PlayClick(); // dropped on the tile
 }
 
 void PieceControllerScript::Update() {
@@ -205,6 +210,7 @@ void PieceControllerScript::RayCheck() {
     if (!any || hit.collider == nullptr) {
         BeRay = false;
         if (IsArrow) {
+            PlayClick(); // dropped where no tile takes it
             DeleteArrow();
             HideMyImage(ARROW_IMGAE_ON);
         }
@@ -225,6 +231,7 @@ void PieceControllerScript::RayCheck() {
             }
             road->Init();
             PieceInit();
+            PlayClick(); // taken back by tapping its tile
         }
         return;
     }
@@ -234,6 +241,13 @@ void PieceControllerScript::RayCheck() {
         Road = engine::Handle<RoadScript>(hitObject.GetComponentInParent<RoadScript>());
         return;
     }
+    PlayClick(); // dropped on a tile that takes no piece
     DeleteArrow();
     HideMyImage(ARROW_IMGAE_ON);
+}
+
+void PieceControllerScript::PlayClick() {
+    if (auto* sound = GetComponent<engine::AudioSource>()) {
+        sound->Play();
+    }
 }

@@ -75,4 +75,7 @@ private:
     // True when the UI ray through `screen` meets an element named MyName.
     bool PointerOverMe(engine::Vec2 screen) const;
     void PlacePiece();
+
+    // The click of every pick-up, drop, cancel and take-back, from the button's own source.
+    void PlayClick();
 };

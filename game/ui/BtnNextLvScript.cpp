@@ -12,7 +12,6 @@ void BtnNextLvScript::Start() {
 }
 
 void BtnNextLvScript::PointerUpUI() {
-    button_support::PlayClick(gameObject());
     GlobalDataScript::ClearStage();
     FirebaseControllerScript::FirebaseEventSend("Level", GlobalDataScript::NowLevel(), "LevelClear");
     LeaveLevel(AdMob.Get());

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/state/GlobalDataScript.h"
 
 namespace Travane {
 
@@ -76,6 +78,14 @@ void FailedPanelScript::Update() {
 void FailedPanelScript::Refresh() {
     const FailureRecord& record = FailureReport::Last();
     shownRun_ = record.run;
+    // The failure sound, once for each failure the panel shows.
+    if (record.cause != FailureCause::None && record.run != soundedRun_ &&
+        GlobalDataScript::GameMode() == GlobalDataScript::E_GAME_MODE::FAILED) {
+        soundedRun_ = record.run;
+        if (auto* sound = GetComponent<engine::AudioSource>()) {
+            sound->Play();
+        }
+    }
     if (engine::Text* text = TxtCause.Get()) {
         text->SetText(record.cause == FailureCause::None ? std::string()
                                                          : LanguageScript::GetStr(CauseText(record.cause)));

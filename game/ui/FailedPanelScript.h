@@ -39,6 +39,7 @@ public:
 private:
     void Refresh();
     int shownRun_ = -1;
+    int soundedRun_ = 0;
     float pulse_ = 0.0f;
 };
 

@@ -185,6 +185,44 @@ Samples CoinEnd() {
     return out;
 }
 
+// A clear: a quick rising run of five notes and a ringing major chord, about a second.
+Samples ClearJingle() {
+    Samples out(Count(1.1));
+    const double run[] = {659.25, 783.99, 987.77, 1174.66, 1318.51};
+    for (int i = 0; i < 5; ++i) {
+        AddNote(out, i * 0.07, 0.16, run[i], 0.28, 12.0, SoftSquare);
+    }
+    for (double f : {783.99, 987.77, 1174.66, 1567.98}) {
+        AddNote(out, 0.38, 0.72, f, 0.16, 3.2, Bell);
+    }
+    return out;
+}
+
+// A failure: two falling notes and a low, sliding buzz that fades, under a second.
+Samples FailSound() {
+    Samples out(Count(0.9));
+    AddNote(out, 0.0, 0.18, 493.88, 0.3, 9.0, SoftSquare);
+    AddNote(out, 0.17, 0.2, 415.3, 0.3, 9.0, SoftSquare);
+    const int from = Count(0.36);
+    double phase = 0;
+    for (size_t i = static_cast<size_t>(from); i < out.size(); ++i) {
+        double t = static_cast<double>(i - static_cast<size_t>(from)) / kRate;
+        double freq = 330.0 - 140.0 * std::min(1.0, t / 0.45);
+        phase += kTau * freq / kRate;
+        double fade = std::min(1.0, (0.54 - t) / 0.05);
+        out[i] += SoftSquare(phase) * 0.28 * std::exp(-t * 3.0) * std::max(0.0, fade);
+    }
+    return out;
+}
+
+// A refused press: a short, dull double knock.
+Samples Deny() {
+    Samples out(Count(0.22));
+    AddNote(out, 0.0, 0.08, 220.0, 0.4, 28.0, SoftSquare);
+    AddNote(out, 0.1, 0.1, 196.0, 0.4, 28.0, SoftSquare);
+    return out;
+}
+
 std::vector<char> EncodeWav(const Samples& samples) {
     double peak = 0;
     for (double s : samples) {
@@ -267,6 +305,9 @@ int main(int argc, char** argv) {
         {"gacha_get", [] { return Fanfare(1.3, 0.09, 0.3); }},
         {"coin_end", CoinEnd},
         {"grant", [] { return Fanfare(1.8, 0.12, 0.32); }},
+        {"clear", ClearJingle},
+        {"fail", FailSound},
+        {"deny", Deny},
     };
     std::string manifest;
     for (const auto& [name, make] : clips) {

@@ -1,0 +1,30 @@
+// The click of a button: every pointer-up the button's bindings take also plays the click, from the
+// button's own audio source (added when it has none). Scene assembly puts one on every button.
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Travane {
+
+class ClickSoundScript : public engine::Behaviour, public engine::IPointerUpHandler {
+    ENGINE_COMPONENT(ClickSoundScript)
+public:
+    static constexpr const char* CLICK_SOUND = "Sound/click";
+
+    engine::AudioClipPtr Click;
+    // A press that the button refuses (it says why with a sound of its own) makes no click.
+    bool Silent = false;
+
+    // Plays the click from the object's audio source.
+    static void PlayOn(engine::GameObject& object, const engine::AudioClipPtr& clip);
+
+    void OnPointerUp(const engine::PointerEventData& eventData) override;
+};
+
+} // namespace Travane
