@@ -80,7 +80,9 @@ void AddClickSounds(engine::GameObject* root) {
         const bool pressable = o.GetComponent<engine::Button>() != nullptr ||
                                (trigger != nullptr && trigger->Handles(engine::EventTriggerType::PointerUp));
         if (pressable && o.GetComponent<Travane::ClickSoundScript>() == nullptr) {
-            o.AddComponent<Travane::ClickSoundScript>()->Click = click;
+            auto* sound = o.AddComponent<Travane::ClickSoundScript>();
+            sound->Click = click;
+            BindPointerUp(&o, sound, &Travane::ClickSoundScript::Play, "Play");
         }
     };
     std::vector<engine::Transform*> stack{&root->transform()};

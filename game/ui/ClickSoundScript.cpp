@@ -23,7 +23,7 @@ void ClickSoundScript::PlayOn(engine::GameObject& object, const engine::AudioCli
     }
 }
 
-void ClickSoundScript::OnPointerUp(const engine::PointerEventData& /*eventData*/) {
+void ClickSoundScript::Play() {
     if (Silent) {
         return;
     }
