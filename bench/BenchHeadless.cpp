@@ -11,28 +11,37 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/Catalogue.h"
 #include "game/state/LanguageScript.h"
-#include "tools/cli/Sim.h"
+#include "host/GameHost.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-NullBuffer gNullBuffer;
-std::ostream gNull(&gNullBuffer);
-
 // A booted game on a fresh data folder, as the sim runs it.
 struct Game {
-    Game() : runner(firelane::SimOptions{}, gNull, gNull) {
+    Game() {
         engine::log::SetEcho(false);
-        runner.Boot();
+        std::string templ = (fs::temp_directory_path() / "firelane-bench-XXXXXX").string();
+        if (mkdtemp(templ.data()) != nullptr) {
+            dir = templ;
+        }
+        host.Options().dataDir = dir;
+        host.Options().language = engine::System::Language::English;
+        std::string error;
+        if (!host.Boot(error)) {
+            throw std::runtime_error(error);
+        }
+        host.Frame(1.0f / 60);
     }
-    ~Game() { runner.Shutdown(); }
-    firelane::SimRunner runner;
+    ~Game() {
+        host.Shutdown();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    firelane::GameHost host;
 };
 
 void BM_StoreSet(benchmark::State& state) {
@@ -51,7 +60,7 @@ BENCHMARK(BM_StoreSet)->Unit(benchmark::kMicrosecond);
 
 void BM_LanguageLoad(benchmark::State& state) {
     for (auto _ : state) {
-        Travane::LanguageScript::ResetForTests();
+        Travane::LanguageScript::ResetStatics();
         Travane::LanguageScript::LoadCsv();
         benchmark::DoNotOptimize(Travane::LanguageScript::StrList().size());
     }
@@ -60,7 +69,7 @@ BENCHMARK(BM_LanguageLoad)->Unit(benchmark::kMicrosecond);
 
 void SceneSwitch(benchmark::State& state, const char* scene) {
     Game game;
-    engine::World& world = engine::World::Current();
+    engine::World& world = game.host.World();
     if (!world.HasScene(scene)) {
         state.SkipWithError("scene not registered");
         return;
@@ -69,34 +78,33 @@ void SceneSwitch(benchmark::State& state, const char* scene) {
         world.LoadScene(scene);
         world.RunFrame(1.0f / 60); // the switch happens at the end of this frame
         state.PauseTiming();
-        world.LoadScene("GameMain");
+        world.LoadScene(Travane::catalogue::kSceneGameMain);
         world.RunFrame(1.0f / 60);
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(SceneSwitch, GameMain, "GameMain")
+BENCHMARK_CAPTURE(SceneSwitch, GameMain, Travane::catalogue::kSceneGameMain)
     ->Name("BM_SceneSwitch/GameMain")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SceneSwitch, ProgressResult, "ProgressResult")
+BENCHMARK_CAPTURE(SceneSwitch, ProgressResult, Travane::catalogue::kSceneProgressResult)
     ->Name("BM_SceneSwitch/ProgressResult")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SceneSwitch, StarRoulette, "StarRoulette")
+BENCHMARK_CAPTURE(SceneSwitch, StarRoulette, Travane::catalogue::kSceneStarRoulette)
     ->Name("BM_SceneSwitch/StarRoulette")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SceneSwitch, ItemCollection, "ItemCollection")
+BENCHMARK_CAPTURE(SceneSwitch, ItemCollection, Travane::catalogue::kSceneItemCollection)
     ->Name("BM_SceneSwitch/ItemCollection")
     ->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrame(benchmark::State& state) {
     Game game;
-    engine::World& world = engine::World::Current();
     for (int i = 0; i < 120; ++i) {
-        world.RunFrame(1.0f / 60);
+        game.host.Frame(1.0f / 60);
     }
     uint64_t before = bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
-        world.RunFrame(1.0f / 60);
+        game.host.Frame(1.0f / 60);
         ++frames;
     }
     state.counters["allocs_per_frame"] =

@@ -8,6 +8,14 @@
 
 namespace Travane::catalogue {
 
+// The product as the desktop and the stores know it. The user's data folder is
+// "<the platform's user data folder>/<kOrganisation>/<kDataFolder>/" (~/.local/share/Travane/FireLane/).
+inline constexpr const char* kProductName = "Fire Lane";
+inline constexpr const char* kIdentifier = "io.firelane.game";
+inline constexpr const char* kOrganisation = "Travane";
+inline constexpr const char* kDataFolder = "FireLane";
+inline constexpr const char* kWindowTitle = "Fire Lane";
+
 // Stage layouts: the resource "StagePrefab/Stage<N>" is read from "StagePrefab/Stage<N>.json".
 inline constexpr const char* kStagePrefix = "StagePrefab/Stage";
 inline constexpr const char* kStageFolder = "StagePrefab";

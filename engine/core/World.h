@@ -121,8 +121,6 @@ public:
     void SetPaused(bool paused);
     // Ends the app as closing it would: every object is destroyed (OnDestroy runs), nothing saved.
     void Shutdown();
-    void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -206,7 +204,6 @@ private:
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::vector<bool> pauseEvents_;
-    bool quitRequested_ = false;
     double fixedAccumulator_ = 0;
 
     Time time_;

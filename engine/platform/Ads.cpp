@@ -38,17 +38,6 @@ std::string_view ToString(AdEvent::Type type) {
 }
 
 namespace {
-std::string_view ToString(ChildDirectedTreatment tag) {
-    switch (tag) {
-    case ChildDirectedTreatment::Unspecified:
-        return "Unspecified";
-    case ChildDirectedTreatment::Yes:
-        return "Yes";
-    case ChildDirectedTreatment::No:
-        return "No";
-    }
-    return "?";
-}
 
 size_t Index(AdKind kind) {
     return static_cast<size_t>(kind);
@@ -283,93 +272,6 @@ void LocalAds::Pump() {
     for (auto& step : due) {
         step();
     }
-}
-
-// ---- the fake
-
-class FakeAds::Recorder final : public AdBackend {
-public:
-    std::vector<std::string> calls;
-
-    void Record(std::string_view what, const Ad& ad, std::string_view extra = {}) {
-        std::string line = std::string(what) + " " + std::string(ToString(ad.Kind())) + " " + ad.UnitId();
-        if (!extra.empty()) {
-            line += " " + std::string(extra);
-        }
-        calls.push_back(std::move(line));
-    }
-    void Load(Ad& ad, const AdRequest& request) override {
-        Record("Load", ad,
-               request.tagForChildDirectedTreatment ? "childDirected=true" : "childDirected=false");
-    }
-    void Show(Ad& ad) override { Record("Show", ad); }
-    void Hide(Ad& ad) override { Record("Hide", ad); }
-    void Destroy(Ad& ad) override { Record("Destroy", ad); }
-};
-
-FakeAds::FakeAds() : recorder_(std::make_shared<Recorder>()) {}
-
-const std::vector<std::string>& FakeAds::Calls() const {
-    return recorder_->calls;
-}
-void FakeAds::ClearCalls() {
-    recorder_->calls.clear();
-}
-std::shared_ptr<Ad> FakeAds::Latest(AdKind kind) const {
-    return latest_[Index(kind)];
-}
-
-bool FakeAds::Fire(AdKind kind, const AdEvent& event) {
-    const std::shared_ptr<Ad> ad = latest_[Index(kind)];
-    if (!ad) {
-        return false;
-    }
-    ad->Deliver(event);
-    return true;
-}
-
-bool FakeAds::CompleteInitialization() {
-    if (!onInitialized_) {
-        return false;
-    }
-    Run(onInitialized_);
-    return true;
-}
-
-void FakeAds::SetiOSAppPauseOnBackground(bool pause) {
-    recorder_->calls.push_back(std::string("SetiOSAppPauseOnBackground ") + (pause ? "true" : "false"));
-}
-
-void FakeAds::SetRequestConfiguration(const AdRequestConfiguration& configuration) {
-    recorder_->calls.push_back("SetRequestConfiguration childDirected=" +
-                               std::string(ToString(configuration.tagForChildDirectedTreatment)));
-}
-
-void FakeAds::Initialize(std::function<void()> onComplete) {
-    recorder_->calls.emplace_back("Initialize");
-    onInitialized_ = std::move(onComplete);
-}
-
-std::shared_ptr<BannerAd> FakeAds::CreateBanner(std::string unitId, AdSize size, AdPosition position) {
-    recorder_->calls.push_back("CreateBanner " + unitId +
-                               (position == AdPosition::Bottom ? " Bottom" : " Top"));
-    auto ad = std::make_shared<BannerAd>(std::move(unitId), size, position, recorder_);
-    latest_[Index(AdKind::Banner)] = ad;
-    return ad;
-}
-
-std::shared_ptr<InterstitialAd> FakeAds::CreateInterstitial(std::string unitId) {
-    recorder_->calls.push_back("CreateInterstitial " + unitId);
-    auto ad = std::make_shared<InterstitialAd>(std::move(unitId), recorder_);
-    latest_[Index(AdKind::Interstitial)] = ad;
-    return ad;
-}
-
-std::shared_ptr<RewardedAd> FakeAds::CreateRewarded(std::string unitId) {
-    recorder_->calls.push_back("CreateRewarded " + unitId);
-    auto ad = std::make_shared<RewardedAd>(std::move(unitId), recorder_);
-    latest_[Index(AdKind::Rewarded)] = ad;
-    return ad;
 }
 
 } // namespace engine

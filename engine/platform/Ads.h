@@ -213,33 +213,4 @@ private:
     std::shared_ptr<Sdk> sdk_;
 };
 
-// A fake SDK for tests: records every call in order and delivers nothing by itself; the test fires
-// each event by hand on the latest ad of a kind.
-class FakeAds : public AdService {
-public:
-    FakeAds();
-    // "Initialize", "SetRequestConfiguration childDirected=Unspecified", "CreateRewarded <unit>",
-    // "Load Rewarded <unit> childDirected=false", "Show Interstitial <unit>", "Hide Banner <unit>", ...
-    const std::vector<std::string>& Calls() const;
-    void ClearCalls();
-    std::shared_ptr<Ad> Latest(AdKind kind) const;
-    // Delivers `event` to the latest ad of `kind`; returns false when there is none.
-    bool Fire(AdKind kind, const AdEvent& event);
-    // Runs the completion handler given to Initialize; false when Initialize was not called.
-    bool CompleteInitialization();
-
-    void SetiOSAppPauseOnBackground(bool pause) override;
-    void SetRequestConfiguration(const AdRequestConfiguration& configuration) override;
-    void Initialize(std::function<void()> onComplete) override;
-    std::shared_ptr<BannerAd> CreateBanner(std::string unitId, AdSize size, AdPosition position) override;
-    std::shared_ptr<InterstitialAd> CreateInterstitial(std::string unitId) override;
-    std::shared_ptr<RewardedAd> CreateRewarded(std::string unitId) override;
-
-private:
-    class Recorder;
-    std::shared_ptr<Recorder> recorder_;
-    std::shared_ptr<Ad> latest_[3];
-    std::function<void()> onInitialized_;
-};
-
 } // namespace engine

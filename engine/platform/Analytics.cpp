@@ -77,8 +77,4 @@ bool JsonLinesAnalytics::Append(const std::string& line, std::string& error) {
     return ok;
 }
 
-void FakeAnalytics::AddProgressionEvent(ProgressionStatus status, std::string_view name) {
-    events_.push_back({std::string(name), status, System::Now()});
-}
-
 } // namespace engine

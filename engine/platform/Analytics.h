@@ -58,18 +58,4 @@ private:
     std::vector<ProgressionEvent> events_;
 };
 
-// Records events and Initialize calls; writes nothing.
-class FakeAnalytics : public AnalyticsService {
-public:
-    void Initialize() override { ++initializeCount_; }
-    void AddProgressionEvent(ProgressionStatus status, std::string_view name) override;
-    const std::vector<ProgressionEvent>& Events() const override { return events_; }
-    int InitializeCount() const { return initializeCount_; }
-    void Clear() { events_.clear(); }
-
-private:
-    int initializeCount_ = 0;
-    std::vector<ProgressionEvent> events_;
-};
-
 } // namespace engine

@@ -211,26 +211,4 @@ void DesktopNotifications::Changed() {
     failing_ = !ok;
 }
 
-// ---- fake
-
-void FakeNotifications::RegisterChannel(const NotificationChannel& channel) {
-    calls_.push_back("RegisterChannel " + channel.id);
-    LocalNotifications::RegisterChannel(channel);
-}
-
-int FakeNotifications::Schedule(Notification notification) {
-    calls_.push_back("Schedule " + notification.title);
-    return LocalNotifications::Schedule(std::move(notification));
-}
-
-void FakeNotifications::CancelAllScheduled() {
-    calls_.emplace_back("CancelAllScheduled");
-    LocalNotifications::CancelAllScheduled();
-}
-
-void FakeNotifications::RemoveAllShown() {
-    calls_.emplace_back("RemoveAllShown");
-    LocalNotifications::RemoveAllShown();
-}
-
 } // namespace engine

@@ -105,19 +105,4 @@ private:
     bool failing_ = false;
 };
 
-// Keeps the schedule in memory and records every call: "RegisterChannel <id>", "Schedule <title>",
-// "CancelAllScheduled", "RemoveAllShown" (Tick is not recorded).
-class FakeNotifications : public LocalNotifications {
-public:
-    void RegisterChannel(const NotificationChannel& channel) override;
-    int Schedule(Notification notification) override;
-    void CancelAllScheduled() override;
-    void RemoveAllShown() override;
-    const std::vector<std::string>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
-
-private:
-    std::vector<std::string> calls_;
-};
-
 } // namespace engine

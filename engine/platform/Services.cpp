@@ -59,7 +59,7 @@ void Services::SetNotifications(std::shared_ptr<NotificationService> notificatio
     Current().notifications = std::move(notifications);
 }
 
-void Services::ResetForTests() {
+void Services::Reset() {
     Current() = Installed{};
 }
 

@@ -6,7 +6,7 @@
 //   Notifications() DesktopNotifications on <data folder>/notifications.json.
 // The defaults read System::DataDir() when they are made, so the data folder is set first; with no
 // data folder they keep everything in memory. Set*() installs another service (a fake in tests);
-// nullptr goes back to the default. ResetForTests() drops every service. Main thread only.
+// nullptr goes back to the default. Reset() drops every service. Main thread only.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ public:
     static void SetAnalytics(std::shared_ptr<AnalyticsService> analytics);
     static void SetNotifications(std::shared_ptr<NotificationService> notifications);
 
-    static void ResetForTests();
+    static void Reset();
 };
 
 } // namespace engine

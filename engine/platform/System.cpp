@@ -17,6 +17,8 @@ struct SystemState {
     std::function<void(const std::string&)> uriOpener;
     bool quitRequested = false;
     std::filesystem::path dataDir;
+    std::string productName;
+    std::string identifier;
 };
 
 SystemState& State() {
@@ -108,6 +110,17 @@ void System::SetURIOpener(std::function<void(const std::string&)> opener) {
     State().uriOpener = std::move(opener);
 }
 
+const std::string& System::ProductName() {
+    return State().productName;
+}
+const std::string& System::Identifier() {
+    return State().identifier;
+}
+void System::SetIdentity(std::string productName, std::string identifier) {
+    State().productName = std::move(productName);
+    State().identifier = std::move(identifier);
+}
+
 void System::Quit() {
     State().quitRequested = true;
 }
@@ -122,7 +135,7 @@ void System::SetDataDir(std::filesystem::path dir) {
     State().dataDir = std::move(dir);
 }
 
-void System::ResetForTests() {
+void System::Reset() {
     State() = SystemState{};
 }
 

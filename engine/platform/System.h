@@ -2,7 +2,7 @@
 //
 // Contract. Process-wide state behind static functions, main thread only. Everything is settable so
 // that tests and the sim can stage a device: the language, reachability, the clock and the URI opener
-// are injected here, and ResetForTests() returns all of it to the defaults below.
+// are injected here, and Reset() returns all of it to the defaults below.
 // - SystemLanguage(): from the locale (LC_ALL, then LC_MESSAGES, then LANG, the first one set);
 //   "ja..." is Japanese, "en...", "C", "POSIX" or no locale at all is English, anything else Other.
 //   SetLanguageOverride() wins over the locale until it is cleared with std::nullopt.
@@ -11,6 +11,8 @@
 // - OpenURI(): records every URI (OpenedURIs()) and hands it to the opener hook if one is set; the
 //   SDL back end installs one. Nothing is ever passed to a shell.
 // - Quit(): only raises QuitRequested(); the front end decides when to stop.
+// - ProductName(), Identifier(): the product's name and store identifier, as the game sets them with
+//   SetIdentity() when it starts (empty before; the engine knows no product of its own).
 // - DataDir(): the user's data folder, empty until SetDataDir() (SDL's preference path or --data-dir).
 //   Empty means nothing is persisted by the services that keep files there.
 #pragma once
@@ -34,8 +36,9 @@ public:
     // The language a locale string names ("ja_JP.UTF-8" → Japanese); exposed for the locale table.
     static Language LanguageFromLocale(std::string_view locale);
 
-    static std::string ProductName() { return "Fire Lane"; }
-    static std::string Identifier() { return "io.firelane.game"; }
+    static const std::string& ProductName();
+    static const std::string& Identifier();
+    static void SetIdentity(std::string productName, std::string identifier);
 
     static bool InternetReachable();
     static void SetInternetReachable(bool reachable);
@@ -54,7 +57,7 @@ public:
     static const std::filesystem::path& DataDir();
     static void SetDataDir(std::filesystem::path dir);
 
-    static void ResetForTests();
+    static void Reset();
 };
 
 } // namespace engine

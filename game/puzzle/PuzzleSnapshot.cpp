@@ -161,8 +161,8 @@ void AddPuzzleSnapshot(engine::World& world, json& snapshot) {
 }
 
 void ResetPuzzleStatics() {
-    PlayerScript::ResetForTests();
-    StageControllerScript::ResetForTests();
+    PlayerScript::ResetStatics();
+    StageControllerScript::ResetStatics();
 }
 
 } // namespace game

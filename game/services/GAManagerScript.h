@@ -18,5 +18,5 @@ public:
     // One progression event with the completed-step status.
     void GACompleteEventSend(const std::string& eventName);
 
-    static void ResetForTests() { instance = nullptr; }
+    static void ResetStatics() { instance = nullptr; }
 };

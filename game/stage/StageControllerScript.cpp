@@ -48,7 +48,7 @@ bool StageControllerScript::InitFlg() {
     return flag;
 }
 
-void StageControllerScript::ResetForTests() {
+void StageControllerScript::ResetStatics() {
     _initFlg = false;
     _arrivalDestinationNum = 0;
 }

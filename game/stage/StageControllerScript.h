@@ -79,7 +79,7 @@ public:
     void Update() override;
 
     // Tests and restarts only: the process-wide flag and count back to their first values.
-    static void ResetForTests();
+    static void ResetStatics();
 
 private:
     int playListener_ = 0; // this stage's handler on the Play button

@@ -139,7 +139,7 @@ bool GlobalDataScript::IsInitialised() {
     return gInitialised;
 }
 
-void GlobalDataScript::ResetForTests() {
+void GlobalDataScript::ResetStatics() {
     gInitialised = false;
 }
 

@@ -173,7 +173,7 @@ public:
     static bool IsInitialised();
     // Tests only: forgets everything, so the next access runs the first use again against the
     // current store. No game code calls it.
-    static void ResetForTests();
+    static void ResetStatics();
 
 private:
     friend struct game::StateSnapshotAccess;

@@ -133,7 +133,7 @@ std::vector<std::string> LanguageScript::ParseCsv(std::string_view text, int lan
     return out;
 }
 
-void LanguageScript::ResetForTests() {
+void LanguageScript::ResetStatics() {
     gInitialised = false;
     Raw() = Table{};
 }

@@ -91,7 +91,7 @@ public:
     static std::vector<std::string> ParseCsv(std::string_view text, int languageNo);
 
     // Tests only: forgets the table, so the next access runs the first use again. No game code calls it.
-    static void ResetForTests();
+    static void ResetStatics();
 };
 
 } // namespace Travane

@@ -64,9 +64,9 @@ void AddStateSnapshot(engine::World& /*world*/, nlohmann::json& snapshot) {
 }
 
 void ResetStateStatics() {
-    Travane::GlobalDataScript::ResetForTests();
-    Travane::LanguageScript::ResetForTests();
-    GAManagerScript::ResetForTests();
+    Travane::GlobalDataScript::ResetStatics();
+    Travane::LanguageScript::ResetStatics();
+    GAManagerScript::ResetStatics();
 }
 
 } // namespace game

@@ -76,7 +76,7 @@ bool PlayerScript::InitFlg() {
     return flag;
 }
 
-void PlayerScript::ResetForTests() {
+void PlayerScript::ResetStatics() {
     PlayerMode = E_PLAYER_MODE::NO_START;
     _playerTransitCountLimitFlg = false;
 }

@@ -79,7 +79,7 @@ public:
     void OnDestroy() override;
 
     // Tests and restarts only: the shared mode and the crossing-limit flag back to their zero values.
-    static void ResetForTests();
+    static void ResetStatics();
 
 private:
     void StartSiren();

@@ -33,7 +33,7 @@ protected:
         log::Clear();
     }
     void TearDown() override {
-        System::ResetForTests();
+        System::Reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -18,10 +18,12 @@
 #include "engine/platform/System.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
-#include "game/App.h"
+#include "game/Catalogue.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/ui/MsgboxScript.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/HostFixture.h"
 
 namespace ads_test {
 
@@ -30,32 +32,20 @@ using Travane::GlobalDataScript;
 using ErrorType = AdMobControllerScript::ADMOB_ERROR_TYPE;
 using RewardId = GlobalDataScript::E_REWARD_ID;
 
-class AdsWorld : public ::testing::Test {
+class AdsWorld : public test_support::HostTest {
 protected:
+    AdsWorld() { options_.installContent = false; }
+
     void SetUp() override {
-        engine::Services::ResetForTests();
-        engine::System::ResetForTests();
-        engine::KeyValueStore::Current().OpenInMemory();
-        game::ResetProcessState();
-        world_ = &engine::World::Reset();
+        HostTest::SetUp();
         world_->Subsystem_<engine::ServicesPump>();
         content::RegisterServiceTemplates(*world_);
         canvas_ = content::ui::MakeCanvas(*world_, "Canvas");
-        engine::log::Clear();
-    }
-
-    void TearDown() override {
-        engine::World::Reset();
-        game::ResetProcessState();
-        engine::KeyValueStore::Current().Close();
-        engine::Services::ResetForTests();
-        engine::System::ResetForTests();
-        engine::log::Clear();
     }
 
     // The ad object from its template, started by one frame.
     AdMobControllerScript* MakeController(ErrorType errorType = ErrorType::IGNORE) {
-        engine::GameObject* adMob = world_->Instantiate("Framework/Prefab/AdMob");
+        engine::GameObject* adMob = world_->Instantiate(Travane::catalogue::kAdTemplate);
         EXPECT_NE(adMob, nullptr);
         auto* controller = adMob->GetComponent<AdMobControllerScript>();
         controller->ErrorType = errorType;
@@ -110,7 +100,6 @@ protected:
         trigger->OnPointerUp(e);
     }
 
-    engine::World* world_ = nullptr;
     engine::GameObject* canvas_ = nullptr;
 };
 
@@ -119,7 +108,7 @@ class AdsFake : public AdsWorld {
 protected:
     void SetUp() override {
         AdsWorld::SetUp();
-        fake_ = std::make_shared<engine::FakeAds>();
+        fake_ = std::make_shared<test_support::FakeAds>();
         engine::Services::SetAds(fake_);
     }
 
@@ -133,7 +122,7 @@ protected:
         Frame();
     }
 
-    std::shared_ptr<engine::FakeAds> fake_;
+    std::shared_ptr<test_support::FakeAds> fake_;
 };
 
 } // namespace ads_test

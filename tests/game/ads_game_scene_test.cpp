@@ -1,5 +1,6 @@
 // The ad controller's boxes in the real game scene: on top of the game, answered by a real press.
 #include "ads_fixture.h"
+#include "content/Content.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,7 +12,7 @@ protected:
     void SetUp() override {
         AdsWorld::SetUp();
         world_ = &engine::World::Reset(); // the game scene brings its own canvas
-        game::Install(*world_);
+        content::Install(*world_);
         world_->StartScene("GameMain");
         Frame();
         engine::GameObject* adMob = world_->Find("AdMob");

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
 #include "content/stages/StageBuilder.h"
 #include "engine/core/World.h"
 #include "engine/render/Looks.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/App.h"
 #include "game/Catalogue.h"
+#include "game/Game.h"
 #include "tests/game/game_test.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(ContentLooks, EveryModelAndEffectOfTheGameHasALook) {
-    game::Install(*world_);
+    content::Install(*world_);
     std::vector<std::string> templates = {paths::kPassEffect,   paths::kExplosion, paths::kSmoke,
                                           paths::kFireLoop,     paths::kFireBurst, paths::kWaterSplash,
                                           paths::kExtinguished, paths::kTapPopup,  paths::kLongPressSelector};
@@ -69,7 +70,7 @@ TEST_F(ContentLooks, EveryModelAndEffectOfTheGameHasALook) {
 }
 
 TEST_F(ContentLooks, EffectLooksArePureFunctionsOfTheirTime) {
-    game::Install(*world_);
+    content::Install(*world_);
     world_->Instantiate(paths::kFireLoop);
     auto* fire = engine::World::Current().FindObjectOfType<engine::ParticleSystem>();
     ASSERT_NE(fire, nullptr);
@@ -91,7 +92,7 @@ TEST_F(ContentLooks, EffectLooksArePureFunctionsOfTheirTime) {
 }
 
 TEST_F(ContentLooks, EachSkinShowsItsOwnModelInItsOwnMaterials) {
-    game::Install(*world_);
+    content::Install(*world_);
     std::set<std::string> models;
     for (int skin = 1; skin <= Travane::catalogue::kSkinCount; ++skin) {
         SCOPED_TRACE(skin);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "content/Content.h"
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,6 +20,7 @@
 #include "game/state/GlobalDataScript.h"
 #include "game/vehicle/DestinationScript.h"
 #include "tests/game/state_fixture.h"
+#include "tests/support/FakeServices.h"
 #include "tools/cli/Levels.h"
 #include "tools/cli/Sim.h"
 
@@ -30,12 +32,12 @@ class LevelsGameMain : public state_test::StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        analytics_ = std::make_shared<engine::FakeAnalytics>();
+        analytics_ = std::make_shared<test_support::FakeAnalytics>();
         engine::Services::SetAnalytics(analytics_);
     }
     void StartGame() {
         engine::World& w = engine::World::Current();
-        game::Install(w);
+        content::Install(w);
         w.StartScene("GameMain");
         Frames(2);
     }
@@ -63,7 +65,7 @@ protected:
         engine::Transform* t = stages[0]->transform().Find("Player");
         return t != nullptr ? &t->gameObject() : nullptr;
     }
-    std::shared_ptr<engine::FakeAnalytics> analytics_;
+    std::shared_ptr<test_support::FakeAnalytics> analytics_;
 };
 
 TEST_F(LevelsGameMain, SecondEntryMakesNoSecondAdObjectAndNextLoadsTheLevel) {

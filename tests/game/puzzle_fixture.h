@@ -20,7 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/App.h"
+#include "game/Game.h"
 #include "game/puzzle/ArrowControllerScript.h"
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/puzzle/RoadScript.h"
@@ -28,6 +28,7 @@
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/vehicle/PlayerScript.h"
+#include "tests/support/HostFixture.h"
 
 namespace puzzle_test {
 
@@ -73,8 +74,10 @@ public:
     }
 };
 
-class PuzzleFixture : public ::testing::Test {
+class PuzzleFixture : public test_support::HostTest {
 protected:
+    PuzzleFixture() { options_.installContent = false; }
+
     engine::World* w = nullptr;
     GameObject* stage = nullptr;
     GameObject* camera = nullptr;
@@ -82,13 +85,8 @@ protected:
     GameObject* ground = nullptr;
 
     void SetUp() override {
-        w = &engine::World::Reset();
-        engine::KeyValueStore::Current().Close();
-        engine::KeyValueStore::Current().OpenInMemory();
-        game::ResetProcessState();
-        PlayerScript::ResetForTests();
-        StageControllerScript::ResetForTests();
-        engine::log::Clear();
+        HostTest::SetUp();
+        w = world_;
 
         engine::Materials::Register("Road", engine::Material{"Road"});
         engine::Materials::Register("Asphalt", engine::Material{"Asphalt"});
@@ -120,11 +118,6 @@ protected:
         ground = w->CreateObject("Ground", &stage->transform());
         ground->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 0.2f});
         ground->transform().SetLocalPosition({0, 0, 0.5f});
-    }
-
-    void TearDown() override {
-        PlayerScript::ResetForTests();
-        engine::World::Reset();
     }
 
     static std::array<std::shared_ptr<engine::Material>, 5> RoadMats() {

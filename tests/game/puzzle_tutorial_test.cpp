@@ -2,6 +2,7 @@
 // and the tutorial arrow while the player drags the RIGHT piece on, takes it back and plays.
 #include <gtest/gtest.h>
 
+#include "content/Content.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -26,7 +27,7 @@ protected:
         Store().SetInt("StageNum", 1);
         Store().SetInt("TutorialFlg", 0);
         w = &engine::World::Current();
-        game::Install(*w);
+        content::Install(*w);
         w->StartScene("GameMain");
         Frames(2);
     }

@@ -16,7 +16,7 @@
 #include "game/services/AdMobControllerScript.h"
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace rewards_test {
 

@@ -1,8 +1,9 @@
 // The Play button outlives every stage: each stage's handler leaves with its stage.
+#include "content/Content.h"
 #include "engine/ui/Button.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/vehicle/PlayerScript.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using GD = Travane::GlobalDataScript;
 class StagePlayButton : public game_test::GameTest {};
 
 TEST_F(StagePlayButton, ReloadedLevelsLeaveOneHandlerOnThePlayButton) {
-    game::Install(*world_);
+    content::Install(*world_);
     world_->StartScene("GameMain");
     Frames(3);
     auto* play = Comp<engine::Button>("BtnPlay");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "content/Content.h"
 #include "content/scenes/SceneParts.h"
 #include "engine/platform/ServicesPump.h"
 #include "game/services/FirebaseAnalyticsScript.h"
@@ -12,6 +13,7 @@
 #include "game/services/RegisterLocalPushNotificationScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tests/game/state_fixture.h"
+#include "tests/support/FakeServices.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ class StateAnalytics : public state_test::StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        analytics_ = std::make_shared<engine::FakeAnalytics>();
+        analytics_ = std::make_shared<test_support::FakeAnalytics>();
         engine::Services::SetAnalytics(analytics_);
     }
     // A scene object carrying the analytics scripts, as the game scene makes it.
@@ -34,7 +36,7 @@ protected:
         engine::World::Current().SetPaused(paused);
         engine::World::Current().RunFrame(0.0f);
     }
-    std::shared_ptr<engine::FakeAnalytics> analytics_;
+    std::shared_ptr<test_support::FakeAnalytics> analytics_;
 };
 
 TEST_F(StateAnalytics, LoginEventByWholeDaysSinceTheLastVisit) {
@@ -210,7 +212,7 @@ TEST_F(StateAnalytics, ReenteringTheGameSceneKeepsOneSetOfServiceObjects) {
 // The same through the game's own scenes: to the collection and back, twice.
 TEST_F(StateAnalytics, GameSceneReentryThroughTheRealScenesAddsNoSecondManager) {
     engine::World& world = engine::World::Current();
-    game::Install(world);
+    content::Install(world);
     world.StartScene(game::StartScene());
     Frame();
     GAManagerScript* manager = GAManagerScript::instance;

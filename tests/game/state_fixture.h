@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace state_test {
 

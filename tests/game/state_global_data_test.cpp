@@ -116,7 +116,7 @@ TEST_F(StateGlobalData, StoredValuesAreLoadedBoundedAndWrittenBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
-        GD::ResetForTests();
+        GD::ResetStatics();
         Store().DeleteAll();
         Store().SetInt(c.key, c.stored);
         EXPECT_EQ(c.read(), c.expected);
@@ -124,7 +124,7 @@ TEST_F(StateGlobalData, StoredValuesAreLoadedBoundedAndWrittenBack) {
     }
 
     // NowLevel is assigned without its setter: a random layout saved under "StageNum" stays.
-    GD::ResetForTests();
+    GD::ResetStatics();
     Store().DeleteAll();
     Store().SetInt("NowLevel", 14);
     Store().SetInt("StageNum", 3);
@@ -164,7 +164,7 @@ TEST_F(StateGlobalData, SettersBoundFromAboveOnlyAndSaveAtOnce) {
     EXPECT_EQ(Store().GetString("SelectObj"), "ItemObj3");
 
     // Values survive a restart of the app: a fresh first use reads them back.
-    GD::ResetForTests();
+    GD::ResetStatics();
     EXPECT_EQ(GD::VibeSelectFlg(), 2);
     EXPECT_EQ(GD::SelectItemKeyName(), "ItemObj3");
     EXPECT_EQ(GD::StageNum(), 123456);
@@ -284,7 +284,7 @@ TEST_F(StateGlobalData, GachaPriceStepsThroughTheTableAndSavesTheBoundedIndex) {
 
     // From a fresh start: one step per purchase, then the last price stays.
     Store().SetInt("GachaPriceIndex", 0);
-    GD::ResetForTests();
+    GD::ResetStatics();
     GD::GachaPrice() = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
     std::vector<int> prices;
     for (int purchase = 0; purchase < 12; ++purchase) {
@@ -300,7 +300,7 @@ TEST_F(StateGlobalData, GachaPriceOutsideTheTableIsRefusedSafely) {
     EXPECT_EQ(TakeErrors().size(), 1u);
     // A damaged negative index reads the first price and is saved back as 0.
     Store().SetInt("GachaPriceIndex", -3);
-    GD::ResetForTests();
+    GD::ResetStatics();
     GD::GachaPrice() = {100, 200};
     EXPECT_EQ(GD::GetNowGachaPrice(), 100);
     EXPECT_EQ(Store().GetInt("GachaPriceIndex", -1), 0);

@@ -107,7 +107,7 @@ TEST_F(StateLanguage, FirstUsePicksTheColumnFromTheSystemLanguage) {
     UseCsv("ja,en\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
-        LanguageScript::ResetForTests();
+        LanguageScript::ResetStatics();
         engine::System::SetLanguageOverride(c.language);
         engine::log::Clear();
         // The first access of any kind loads the table before it answers.

@@ -9,6 +9,7 @@
 #include "game/services/RegisterLocalPushNotificationScript.h"
 #include "game/state/LanguageScript.h"
 #include "tests/game/state_fixture.h"
+#include "tests/support/FakeServices.h"
 
 using Travane::LanguageScript;
 using Travane::RegisterLocalPushNotificationScript;
@@ -22,7 +23,7 @@ class StateNotifications : public state_test::StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        service_ = std::make_shared<engine::FakeNotifications>();
+        service_ = std::make_shared<test_support::FakeNotifications>();
         engine::Services::SetNotifications(service_);
         engine::World& world = engine::World::Current();
         world.Subsystem_<engine::ServicesPump>(); // due reminders move to "shown" each frame
@@ -41,7 +42,7 @@ protected:
         now_ += seconds;
         engine::World::Current().RunFrame(0.0f);
     }
-    std::shared_ptr<engine::FakeNotifications> service_;
+    std::shared_ptr<test_support::FakeNotifications> service_;
 };
 
 TEST_F(StateNotifications, LeavingRegistersTheChannelAndSchedulesFourReminders) {
@@ -145,7 +146,7 @@ TEST_F(StateNotifications, RemindersCountFromTheLatestDeparture) {
 
 TEST_F(StateNotifications, JapaneseTableGivesJapaneseChannelAndTexts) {
     engine::System::SetLanguageOverride(engine::System::Language::Japanese);
-    LanguageScript::ResetForTests();
+    LanguageScript::ResetStatics();
     SetPaused(true);
     ASSERT_EQ(service_->Channels().size(), 1u);
     EXPECT_EQ(service_->Channels()[0].id, "Fire Lane");

@@ -12,7 +12,7 @@
 #include "content/scenes/UiBuilder.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/state/GlobalDataScript.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace ui_test {
 

@@ -3,12 +3,13 @@
 // each roulette prize and count lies inside its slice of the wheel, and "START!" clear of the wheel.
 #include <cmath>
 
+#include "content/Content.h"
 #include "content/stages/StageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
-#include "game/App.h"
+#include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/ui/SpeechBubbleFitScript.h"
 #include "tests/game/game_test.h"
@@ -72,7 +73,7 @@ protected:
     void StartStage(int stage) {
         Store().SetInt("NowLevel", stage);
         Store().SetInt("StageNum", stage);
-        game::Install(*world_);
+        content::Install(*world_);
         world_->StartScene("GameMain");
         Frames(3);
     }
@@ -141,7 +142,7 @@ TEST_F(UiLayoutBounds, EveryStageAndItsBubblesLieBetweenTheHudAndTheButtons) {
 
 TEST_F(UiLayoutBounds, RoulettePrizesStayInTheirSlicesAndStartClearOfTheWheel) {
     GD::SetStarCount(3);
-    game::Install(*world_);
+    content::Install(*world_);
     world_->StartScene(GD::SCENE_STAR_ROULETTE);
     Frames(3);
     engine::GameObject* wheel = Obj("ImgRoulette");

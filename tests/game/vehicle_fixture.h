@@ -24,13 +24,15 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/App.h"
+#include "game/Game.h"
 #include "game/puzzle/PieceControllerScript.h"
 #include "game/services/GAManagerScript.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/vehicle/DestinationScript.h"
 #include "game/vehicle/PlayerScript.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/HostFixture.h"
 
 namespace vehicle_test {
 
@@ -60,21 +62,17 @@ struct HouseSpec {
     float waterAngle = 90.0f;
 };
 
-class VehicleWorld : public ::testing::Test {
+class VehicleWorld : public test_support::HostTest {
 protected:
+    VehicleWorld() { options_.installContent = false; }
+
     static constexpr float kStep = engine::Time::kFixedDeltaTime; // one physics step per frame
 
     void SetUp() override {
-        engine::log::Clear();
-        engine::World::Reset();
-        engine::KeyValueStore::Current().OpenInMemory();
-        game::ResetProcessState();
-        StageControllerScript::ResetForTests();
-        PlayerScript::ResetForTests();
-        analytics = std::make_shared<engine::FakeAnalytics>();
+        HostTest::SetUp();
+        analytics = std::make_shared<test_support::FakeAnalytics>();
         engine::Services::SetAnalytics(analytics);
-        engine::AudioSource::ClearEvents();
-        w = &engine::World::Reset();
+        w = world_;
         GlobalDataScript::SetNowLevel(3);
         GlobalDataScript::SetTutorialFlg(1);
         GlobalDataScript::SetGameMode(Mode::PLAY);
@@ -96,16 +94,6 @@ protected:
                                 [](engine::World& world) { return world.CreateObject("Arrow"); });
         }
         BuildGameScene();
-    }
-
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Services::ResetForTests();
-        game::ResetProcessState();
-        StageControllerScript::ResetForTests();
-        PlayerScript::ResetForTests();
-        engine::KeyValueStore::Current().Close();
-        engine::log::Clear();
     }
 
     void RegisterEffect(const std::string& path) {
@@ -271,7 +259,7 @@ protected:
     float Heading() const { return player->transform().LocalEulerAngles().z; }
 
     engine::World* w = nullptr;
-    std::shared_ptr<engine::FakeAnalytics> analytics;
+    std::shared_ptr<test_support::FakeAnalytics> analytics;
     engine::AudioClipPtr siren, explosion, spray;
     engine::MaterialPtr scorch;
     engine::Button* playButton = nullptr;

@@ -6,14 +6,11 @@
 
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/World.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/platform/System.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "game/App.h"
 #include "game/state/GlobalDataScript.h"
-#include "tools/cli/SimBridge.h"
+#include "host/GameHost.h"
 
 using namespace engine;
 using Ev = sdl::SdlApp::TestEvent;
@@ -35,27 +32,22 @@ protected:
         char pattern[] = "/tmp/firelane-play-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        System::SetDataDir(dir_);
-        ASSERT_TRUE(KeyValueStore::Current().Open(dir_ / "save.db"));
-        firelane::SimInstallServices(dir_);
-        game::ResetProcessState();
-        World& w = World::Reset();
-        game::Install(w);
-        w.StartScene(game::StartScene());
+        host_.Options().dataDir = dir_;
+        ASSERT_TRUE(host_.Boot(error)) << error;
     }
     void TearDown() override {
-        World::Current().Shutdown();
-        KeyValueStore::Current().Close();
-        System::ResetForTests();
+        host_.Shutdown();
+        firelane::GameHost::ResetProcess();
         app_.Close();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+    // One frame as `firelane play` runs it.
     void Frame() {
-        World& w = World::Current();
-        app_.PumpEvents(w);
-        w.RunFrame(1.0f / 60.0f);
-        app_.Draw(w);
+        app_.PumpEvents(host_.World());
+        host_.SetPaused(app_.Paused());
+        host_.Frame(1.0f / 60.0f);
+        app_.Draw(host_.World());
     }
     // Screen points (bottom-left origin, 1080 x 1920) to pixels of the 540 x 960 window.
     void Mouse(Ev kind, Vec2 screen) {
@@ -68,6 +60,7 @@ protected:
         return o != nullptr ? o->GetComponent<RectTransform>()->ScreenCenter() : Vec2{};
     }
     sdl::SdlApp app_;
+    firelane::GameHost host_;
     std::filesystem::path dir_;
 };
 

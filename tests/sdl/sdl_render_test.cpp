@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
 #include "content/scenes/UiBuilder.h"
 #include <SDL.h>
 
@@ -30,8 +31,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/App.h"
 #include "game/Catalogue.h"
+#include "game/Game.h"
 #include "tools/cli/SimBridge.h"
 
 using namespace engine;
@@ -69,7 +70,7 @@ protected:
     void TearDown() override {
         World::Current().Shutdown();
         KeyValueStore::Current().Close();
-        System::ResetForTests();
+        System::Reset();
     }
 
     static sdl::Pixels Render(World& w) {
@@ -119,7 +120,7 @@ TEST_F(SdlRender, EveryGameSceneDrawsAPictureWithoutErrors) {
         World& w = World::Reset();
         w.screen() = {1080, 1920};
         game::ResetProcessState();
-        game::Install(w);
+        content::Install(w);
         ASSERT_TRUE(w.HasScene(scene));
         w.StartScene(scene);
         for (int i = 0; i < 10; ++i) {
@@ -254,7 +255,7 @@ TEST_F(SdlRender, TheGroundCoversAllTheCameraSeesOnEveryStage) {
         game::ResetProcessState();
         KeyValueStore::Current().SetInt("NowLevel", stage);
         KeyValueStore::Current().SetInt("StageNum", stage);
-        game::Install(w);
+        content::Install(w);
         w.StartScene(game::StartScene());
         for (int i = 0; i < 10; ++i) {
             w.RunFrame(1.0f / 60.0f);
@@ -414,7 +415,7 @@ TEST_F(SdlRender, TextWrapsAtSpacesOrBetweenJapaneseCharactersAndKeepsLineBreaks
 
 TEST_F(SdlRender, TheFirstStageShowsRoadOnItsTilesAndGrassBesideThem) {
     World& w = World::Current();
-    game::Install(w);
+    content::Install(w);
     w.StartScene(game::StartScene());
     for (int i = 0; i < 10; ++i) {
         w.RunFrame(1.0f / 60.0f);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
 #include "content/stages/StageFile.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
@@ -52,7 +53,7 @@ protected:
         Store().SetInt("StageNum", level);
         Store().SetInt("TutorialFlg", 1);
         engine::World& w = engine::World::Current();
-        game::Install(w);
+        content::Install(w);
         w.StartScene("GameMain");
         Frames(2);
     }

@@ -9,15 +9,13 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "game/App.h"
-#include "game/rewards/DebugPanelSetting.h"
+#include "game/Game.h"
 #include "game/services/AdsSnapshot.h"
 #include "tools/cli/CliSupport.h"
 #include "tools/cli/Monkey.h"
@@ -196,69 +194,54 @@ SimRunner::~SimRunner() {
     }
 }
 
-void SimRunner::ApplyPreBoot() {
-    engine::System::SetLanguageOverride(japanese_ ? engine::System::Language::Japanese
-                                                  : engine::System::Language::English);
-    engine::System::SetInternetReachable(online_);
-    engine::System::SetDataDir(dataDir_);
-    engine::System::SetClock(
-        [this] { return clockBase_ + clockOffset_ + static_cast<int64_t>(gameSeconds_); });
-}
-
 void SimRunner::Boot() {
     engine::log::SetEcho(false);
-    ApplyPreBoot();
-    engine::KeyValueStore& store = engine::KeyValueStore::Current();
-    if (!store.Open(dataDir_ / "save.db")) {
-        // The store says why in the log; a run on a closed store would check nothing.
-        std::string why;
-        for (const engine::LogLine& l : engine::log::Take()) {
-            if (l.level == engine::LogLevel::Error) {
-                why += "; " + l.text;
+    GameHostOptions host;
+    host.dataDir = dataDir_;
+    host.seed = options_.seed;
+    host.language = japanese_ ? engine::System::Language::Japanese : engine::System::Language::English;
+    host.internetReachable = online_;
+    host.clock = [this] { return clockBase_ + clockOffset_ + static_cast<int64_t>(gameSeconds_); };
+    host.startScene = options_.startScene.value_or("");
+    host.debugPanel = options_.debugPanel;
+    host.beforeStart = [values = std::move(preStore_)](engine::KeyValueStore& store) {
+        for (const auto& [key, value] : values) {
+            if (value.is_number_integer()) {
+                store.SetInt(key, value.get<int>());
+            } else {
+                store.SetString(key, value.get<std::string>());
             }
         }
-        throw std::runtime_error("cannot open the save file in " + dataDir_.string() + why);
-    }
-    for (auto& [key, value] : preStore_) {
-        if (value.is_number_integer()) {
-            store.SetInt(key, value.get<int>());
-        } else {
-            store.SetString(key, value.get<std::string>());
-        }
-    }
+    };
     preStore_.clear();
-    SimInstallServices(dataDir_);
-    engine::Random::Seed(options_.seed);
-    if (options_.debugPanel) {
-        Travane::DebugPanelSetting::SetEnabled(true);
+    host_.Options() = std::move(host);
+    std::string error;
+    if (!host_.Boot(error)) {
+        // The store says why in the log; a run on a closed store would check nothing.
+        for (const engine::LogLine& l : engine::log::Take()) {
+            if (l.level == engine::LogLevel::Error) {
+                error += "; " + l.text;
+            }
+        }
+        throw std::runtime_error(error);
     }
-    game::ResetProcessState();
-    engine::World& world = engine::World::Reset();
-    game::Install(world);
-    world.StartScene(options_.startScene ? *options_.startScene : game::StartScene());
-    booted_ = true;
     RunFrames(1);
 }
 
 void SimRunner::Shutdown() {
-    if (!booted_) {
-        return;
-    }
-    engine::World::Current().Shutdown();
-    engine::KeyValueStore::Current().Close();
-    booted_ = false;
+    host_.Shutdown();
 }
 
 void SimRunner::RunFrames(int64_t frames) {
-    engine::World& world = engine::World::Current();
+    engine::World& world = host_.World();
     float dt = static_cast<float>(1.0 / fps_);
     for (int64_t i = 0; i < frames; ++i) {
         if (StopRequested()) {
             throw StopRequestedError();
         }
-        world.RunFrame(dt);
-        gameSeconds_ += world.time().deltaTime;
-        SimTickServices(engine::System::Now());
+        if (host_.Frame(dt)) {
+            gameSeconds_ += world.time().deltaTime;
+        }
     }
 }
 
@@ -457,11 +440,11 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
             return fail(error);
         }
     } else if (c.name == "pause" || c.name == "resume") {
-        engine::World::Current().SetPaused(c.name == "pause");
-        engine::World::Current().RunFrame(0.0f); // delivers the callback without moving game time
+        host_.SetPaused(c.name == "pause");
+        host_.Frame(0.0f); // delivers the callback in a frame of length zero
     } else if (c.name == "advance-clock") {
         clockOffset_ += static_cast<int64_t>(std::llround(std::stod(a[0])));
-        SimTickServices(engine::System::Now());
+        host_.TickServices();
     } else if (c.name == "type") {
         engine::EventSystem& events = engine::EventSystem::Of(engine::World::Current());
         if (events.Focused() == nullptr) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/GameHost.h"
 #include "tools/cli/SimScript.h"
 
 namespace firelane {
@@ -40,12 +41,14 @@ public:
     // Runs a parsed script; returns one of the exit codes above.
     int Run(const SimScript& script, const std::string& fileName);
 
-    // Building blocks shared with other tools (monkey runs, level solver confirmation).
+    // Building blocks shared with other tools (monkey runs, level solver confirmation). Boot throws
+    // std::runtime_error when the save store cannot be opened.
     void Boot();
     void Shutdown();
     void RunFrames(int64_t frames);
     nlohmann::json Snapshot(bool withObjects);
     double Fps() const { return fps_; }
+    GameHost& Host() { return host_; }
 
     // Pointer input in screen pixels; each call runs one frame so the event takes effect.
     void PointerEvent(const std::string& kind, float x, float y);
@@ -57,7 +60,6 @@ public:
 private:
     bool Execute(const SimCommand& c, const std::string& fileName);
     bool CheckCondition(const std::vector<std::string>& cond, std::string& actual);
-    void ApplyPreBoot();
     bool WorldToScreen(float x, float y, float& sx, float& sy, std::string& error);
 
     SimOptions options_;
@@ -66,13 +68,13 @@ private:
     std::filesystem::path dataDir_;
     bool ownsDataDir_ = false;
     double fps_ = 60;
-    bool booted_ = false;
     bool japanese_ = false;
     bool online_ = true;
     int64_t clockBase_ = 1767258000; // 2026-01-01 09:00:00, read as local time
     int64_t clockOffset_ = 0;
     double gameSeconds_ = 0;
     std::vector<std::pair<std::string, nlohmann::json>> preStore_;
+    GameHost host_;
 };
 
 // Looks a dot path up in a snapshot ("store.CoinCount", "analytics.0.name", "analytics.length").

@@ -45,15 +45,6 @@ bool MatchesTarget(const engine::GameObject& o, const std::string& target) {
 
 } // namespace
 
-void SimInstallServices(const std::filesystem::path& /*dataDir*/) {
-    // The defaults are made on first use from the data folder the runner has just set.
-    engine::Services::ResetForTests();
-}
-
-void SimTickServices(int64_t now) {
-    engine::Services::Notifications().Tick(now);
-}
-
 void SimAddServices(json& snapshot) {
     json analytics = json::array();
     for (const engine::ProgressionEvent& e : engine::Services::Analytics().Events()) {

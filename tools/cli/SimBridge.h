@@ -16,10 +16,6 @@ class World;
 
 namespace firelane {
 
-// Installs the local services against `dataDir` (fresh state, as a new app process has).
-void SimInstallServices(const std::filesystem::path& dataDir);
-// Lets the services see the clock (due reminders move to "shown").
-void SimTickServices(int64_t now);
 // Adds analytics, notifications and opened_uris to a snapshot.
 void SimAddServices(nlohmann::json& snapshot);
 

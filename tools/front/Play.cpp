@@ -1,4 +1,4 @@
-// `firelane play`: boots the game as the scenario runner does, then drives it from the window in real time.
+// `firelane play`: boots the game through the mid-end, then drives it from the window in real time.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,17 +10,15 @@
 
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/World.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/platform/System.h"
-#include "game/App.h"
+#include "game/Catalogue.h"
+#include "host/GameHost.h"
 #include "tools/cli/CliSupport.h"
-#include "tools/cli/SimBridge.h"
 #include "tools/front/FrontEnd.h"
 #include "tools/front/WindowSize.h"
 
 namespace firelane::front {
+
+namespace catalogue = Travane::catalogue;
 
 int RunPlay(int argc, char** argv) {
     CLI::App app{"Opens the game window", "firelane play"};
@@ -68,6 +66,7 @@ int RunPlay(int argc, char** argv) {
     options.height = height;
     options.fullscreen = fullscreen;
     options.fps = fps < 0 ? 0 : (fps == 0 ? -1 : fps); // the window's own cap, none, or the one asked
+    options.title = catalogue::kWindowTitle;
     std::string error;
     if (!sdl.Open(options, error)) {
         std::cerr << "firelane play: " << error << "; run headless instead: 'firelane sim SCRIPT' or "
@@ -75,7 +74,10 @@ int RunPlay(int argc, char** argv) {
         return 1;
     }
 
-    std::filesystem::path data = dataDir.empty() ? engine::sdl::SdlApp::PreferencePath() : dataDir;
+    std::filesystem::path data =
+        dataDir.empty()
+            ? engine::sdl::SdlApp::PreferencePath(catalogue::kOrganisation, catalogue::kDataFolder)
+            : std::filesystem::path(dataDir);
     if (data.empty()) {
         std::cerr << "firelane play: no data folder; pass --data-dir DIR\n";
         return 2;
@@ -84,50 +86,37 @@ int RunPlay(int argc, char** argv) {
         std::cerr << "firelane play: " << bad << "\n";
         return 2;
     }
-    engine::System::SetDataDir(data);
-    engine::System::UseRealClock();
-    engine::sdl::SdlApp::InstallUriOpener();
-    engine::KeyValueStore& store = engine::KeyValueStore::Current();
-    if (!store.Open(data / "save.db")) {
-        std::cerr << "firelane play: cannot open the save file in " << data.string() << "\n";
+    GameHostOptions game;
+    game.dataDir = data;
+    game.seed =
+        seed != 0 ? seed : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    game.language.reset(); // the system's locale
+    GameHost host(game);
+    if (!host.Boot(error)) {
+        std::cerr << "firelane play: " << error << "\n";
         return 1;
     }
-    SimInstallServices(data);
-    if (seed == 0) {
-        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    }
-    engine::Random::Seed(seed);
-    game::ResetProcessState();
-    engine::World& world = engine::World::Reset();
-    game::Install(world);
-    world.StartScene(game::StartScene());
+    engine::sdl::SdlApp::InstallUriOpener();
 
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     auto last = start;
     int64_t presented = 0;
-    bool wasPaused = false;
-    while (sdl.PumpEvents(world) && !StopRequested()) {
+    while (sdl.PumpEvents(host.World()) && !host.QuitRequested() && !StopRequested()) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (sdl.Paused()) {
-            if (!wasPaused) {
-                world.RunFrame(0.0f); // delivers the pause callback; game time stands still while away
-                wasPaused = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        host.SetPaused(sdl.Paused());
+        if (!host.Frame(dt)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30)); // away: nothing to draw
             continue;
         }
-        if (wasPaused) {
-            wasPaused = false;
-            dt = 0.0f; // the resume callback runs in a frame of its own length zero
-        }
-        world.RunFrame(dt);
-        SimTickServices(engine::System::Now());
         engine::log::Take(); // already echoed; nothing reads the kept lines in play
+        if (host.Paused()) {
+            continue; // the pause was delivered; the window is not shown
+        }
         sdl.PlaySounds();
-        sdl.Draw(world);
+        sdl.Draw(host.World());
         sdl.Present();
         ++presented;
         if (maxFrames > 0 && presented >= maxFrames) {
@@ -138,8 +127,7 @@ int RunPlay(int argc, char** argv) {
     std::fprintf(stderr, "firelane play: %lld frames in %.2f s (%.1f fps, renderer %s)\n",
                  static_cast<long long>(presented), seconds, seconds > 0 ? presented / seconds : 0.0,
                  sdl.RendererName().c_str());
-    world.Shutdown();
-    store.Close();
+    host.Shutdown();
     sdl.Close();
     return StopRequested() ? StoppedExitCode() : 0;
 }

@@ -115,8 +115,8 @@ bool SdlApp::DisplayAvailable(std::string& why) {
     return false;
 }
 
-std::string SdlApp::PreferencePath() {
-    char* path = SDL_GetPrefPath("Travane", "FireLane");
+std::string SdlApp::PreferencePath(const std::string& organisation, const std::string& application) {
+    char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
     std::string out = path != nullptr ? path : "";
     SDL_free(path);
     return out;
@@ -319,8 +319,7 @@ bool SdlApp::PumpEvents(World& world) {
     }
     bool wantPaused = m.minimised || !m.focused;
     if (wantPaused != m.paused) {
-        m.paused = wantPaused;
-        world.SetPaused(wantPaused);
+        m.paused = wantPaused; // the front end tells the game (Paused())
         m.sound.SetPaused(wantPaused);
         if (wantPaused && m.pointerDown) {
             // A press that was held while the app left would otherwise never be released.
@@ -337,7 +336,7 @@ bool SdlApp::PumpEvents(World& world) {
             SDL_StopTextInput();
         }
     }
-    return !m.closed && !world.QuitRequested() && !System::QuitRequested();
+    return !m.closed && !System::QuitRequested();
 }
 
 void SdlApp::Draw(World& world) {

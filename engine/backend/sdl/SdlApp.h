@@ -9,7 +9,8 @@
 // size, so pointer positions, the camera and the canvases all speak the same pixels (origin bottom
 // left, Y up).
 // PumpEvents() turns mouse and touch into the primary pointer, keyboard text into the focused input
-// field, and minimising or losing focus into pause (restoring into resume). Main thread only.
+// field, and minimising or losing focus into Paused() (restoring clears it; the sound pauses with it,
+// the front end tells the game). Main thread only.
 #pragma once
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
         // never caps.
         int fps = 0;
         bool audio = true;
-        std::string title = "Fire Lane";
+        std::string title; // the window's title, as the game names itself
     };
 
     SdlApp();
@@ -48,7 +49,7 @@ public:
     void Close();
     bool IsOpen() const;
 
-    // False once the window was closed (or the app asked to quit).
+    // False once the window was closed (or the game asked to quit through System::Quit).
     bool PumpEvents(World& world);
     // Draws the world and the UI into the back buffer; read it with ReadPixels before Present.
     void Draw(World& world);
@@ -84,8 +85,9 @@ public:
 
     // True when a window can be shown (a display or an explicit video driver); `why` says otherwise.
     static bool DisplayAvailable(std::string& why);
-    // The user's data folder for the game (SDL's preference path); empty when there is none.
-    static std::string PreferencePath();
+    // The user's data folder "<user data>/<organisation>/<application>/" (SDL's preference path,
+    // created when missing); empty when there is none.
+    static std::string PreferencePath(const std::string& organisation, const std::string& application);
     // Lets System::OpenURI hand links to the desktop (SDL_OpenURL).
     static void InstallUriOpener();
 

@@ -1,5 +1,6 @@
-// The game as the tools see it: installs scenes and templates, names the start scene, adds its
-// state to the scenario runner's snapshot and resets its process-wide state.
+// The game as the mid-end and the tools see it: the start scene, its state in the scenario runner's
+// snapshot, and the reset of its process-wide state. Its scenes and templates are installed by the
+// content layer (content/Content.h).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -14,13 +15,11 @@ struct SnapshotOptions {
     bool objects = false;
 };
 
-// Registers every scene, object template and resource provider of the game in `world`.
-void Install(engine::World& world);
 // The scene the app starts in.
 const char* StartScene();
 // Adds the game's own keys (state, player, stage, ui, ...) to a snapshot.
 void AddToSnapshot(engine::World& world, nlohmann::json& snapshot, const SnapshotOptions& options);
-// Returns every process-wide game state to its first-use condition (restart, tests).
+// Returns every process-wide game state to its first-use condition (boot, restart, tests).
 void ResetProcessState();
 
 } // namespace game

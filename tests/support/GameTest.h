@@ -1,6 +1,6 @@
-// Base fixture of the game tests: a fresh platform (services, system settings, resource root), an
-// in-memory store, first-use game state and a new world for every test, and helpers that drive the
-// real frame loop and read scene objects the way the scenario runner does.
+// Fixture of the game tests: the fixture base's fresh process with an empty world (each test installs
+// the scenes and templates it needs), and helpers that drive the real frame loop and read scene
+// objects the way the scenario runner does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,34 +20,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/App.h"
+#include "game/Game.h"
+#include "tests/support/HostFixture.h"
 
 namespace game_test {
 
-class GameTest : public ::testing::Test {
+class GameTest : public test_support::HostTest {
 protected:
-    void SetUp() override {
-        engine::Services::ResetForTests();
-        engine::System::ResetForTests();
-        engine::System::SetLanguageOverride(engine::System::Language::English);
-        engine::Resources::SetRoot(engine::Resources::DefaultRoot());
-        ASSERT_TRUE(engine::KeyValueStore::Current().OpenInMemory());
-        game::ResetProcessState();
-        world_ = &engine::World::Reset();
-        engine::Random::Seed(1);
-        engine::log::Clear();
-        engine::AudioSource::ClearEvents();
-    }
-
-    void TearDown() override {
-        engine::World::Reset();
-        game::ResetProcessState();
-        engine::KeyValueStore::Current().Close();
-        engine::Services::ResetForTests();
-        engine::Resources::SetRoot(engine::Resources::DefaultRoot());
-        engine::System::ResetForTests();
-        engine::log::Clear();
-    }
+    GameTest() { options_.installContent = false; }
 
     static engine::KeyValueStore& Store() { return engine::KeyValueStore::Current(); }
     int StoreInt(const std::string& key) const { return Store().GetInt(key, -12345); }
@@ -115,8 +95,6 @@ protected:
     // Texts of the error or debug lines written since the last call of either.
     static std::vector<std::string> TakeErrors() { return TakeLines(engine::LogLevel::Error); }
     static std::vector<std::string> TakeDebug() { return TakeLines(engine::LogLevel::Debug); }
-
-    engine::World* world_ = nullptr;
 
 private:
     static std::vector<std::string> TakeLines(engine::LogLevel level) {
