@@ -1,4 +1,4 @@
-// Advertising SDK interface (banner, interstitial, rewarded), its simulated local SDK and a test fake.
+// Advertising SDK interface (banner, interstitial, rewarded) and its simulated local SDK.
 //
 // Contract. An AdService makes ad objects; each ad object is loaded, shown and destroyed through it,
 // and reports what happens through the handlers set with Ad::SetEvents:
@@ -9,12 +9,11 @@
 // an owner keeps what its handlers touch thread-safe and moves the rest onto the main loop. The SDKs
 // here deliver on the main thread: LocalAds queues events and delivers them in Pump(), which the
 // frame loop calls once per frame (or, with Delivery::Immediate, inside the call that caused them);
-// FakeAds delivers on the thread that calls Fire(). An owner that goes away before its ads must
-// ClearEvents() (or Destroy()) them, or give its handlers nothing that dies with it. A destroyed ad
-// delivers nothing.
-// A full-screen ad is used up once shown: IsLoaded() is false from Show() on. A banner is displayed
-// once it has loaded, until Hide(); Show() displays it again.
-// Ad objects keep their SDK alive, so an ad may outlive the service that made it.
+// a test fake (tests/support) delivers on the thread that fires its events. An owner that goes away before
+// its ads must ClearEvents() (or Destroy()) them, or give its handlers nothing that dies with it. A destroyed
+// ad delivers nothing. A full-screen ad is used up once shown: IsLoaded() is false from Show() on. A banner
+// is displayed once it has loaded, until Hide(); Show() displays it again. Ad objects keep their SDK alive,
+// so an ad may outlive the service that made it.
 #pragma once
 
 #include <cstddef>
