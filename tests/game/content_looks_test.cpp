@@ -15,7 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/Catalogue.h"
 #include "game/Game.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 

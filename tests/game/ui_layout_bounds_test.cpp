@@ -12,7 +12,7 @@
 #include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/ui/SpeechBubbleFitScript.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
