@@ -74,10 +74,9 @@ int RunPlay(int argc, char** argv) {
         return 1;
     }
 
-    std::filesystem::path data =
-        dataDir.empty()
-            ? engine::sdl::SdlApp::PreferencePath(catalogue::kOrganisation, catalogue::kDataFolder)
-            : std::filesystem::path(dataDir);
+    std::filesystem::path data = dataDir.empty() ? std::filesystem::path(engine::sdl::SdlApp::PreferencePath(
+                                                       catalogue::kOrganisation, catalogue::kDataFolder))
+                                                 : std::filesystem::path(dataDir);
     if (data.empty()) {
         std::cerr << "firelane play: no data folder; pass --data-dir DIR\n";
         return 2;
