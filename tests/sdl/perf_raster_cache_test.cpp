@@ -95,6 +95,33 @@ TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfter
     EXPECT_EQ(CacheFiles(dir_ / "data").size(), 2u) << "an edited picture gets a copy of its own";
 }
 
+// A link in place of a cache file, or of the cache's folder, leads nowhere the game writes: the
+// outside file is neither read as a picture nor overwritten, and nothing is created outside.
+TEST_F(PerfRasterCache, LinksInTheCacheAreNeitherReadNorWrittenThrough) {
+    const engine::Vec2 size = Load();
+    auto files = CacheFiles(dir_ / "data");
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(files[0], outside / "picture"); // a valid cache file, so reading it would succeed
+    fs::remove(files[0]);
+    fs::create_symlink(outside / "picture", files[0]);
+    const auto outsideSize = fs::file_size(outside / "picture");
+    { std::ofstream(outside / "picture", std::ios::binary | std::ios::in | std::ios::out).write("XXXX", 4); }
+    EXPECT_EQ(Load().x, size.x);
+    EXPECT_TRUE(fs::is_symlink(files[0]));
+    EXPECT_EQ(fs::file_size(outside / "picture"), outsideSize);
+    std::ifstream in(outside / "picture", std::ios::binary);
+    char head[4] = {};
+    in.read(head, 4);
+    EXPECT_EQ(std::string(head, 4), "XXXX"); // not rewritten through the link
+
+    fs::remove_all(dir_ / "data" / "sprite-cache");
+    fs::create_directory_symlink(outside, dir_ / "data" / "sprite-cache");
+    EXPECT_EQ(Load().x, size.x);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
 TEST_F(PerfRasterCache, AStartWithTheCacheFilledNeverLoadsTheImageLibrary) {
     ASSERT_FALSE(kImageLibraryLinked) << "linked instead of loaded when needed";
     if (ImageLibraryMapped()) {

@@ -66,6 +66,20 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
     if (data.empty() || ec) {
         return {};
     }
+    // The cache's folder is the game's own too: a link in its place would have it write elsewhere.
+    const std::filesystem::path folder = data / "sprite-cache";
+    const datafiles::Kind kind = datafiles::KindOf(folder);
+    if (kind == datafiles::Kind::Link) {
+        static bool reported = false;
+        if (!reported) {
+            log::Error("sprite cache: " + datafiles::CheckOwn(folder) + "; pictures are not cached");
+            reported = true;
+        }
+        return {};
+    }
+    if (kind != datafiles::Kind::Missing && !std::filesystem::is_directory(folder, ec)) {
+        return {};
+    }
     std::ostringstream key;
     key << std::filesystem::absolute(file, ec).string() << '|' << size << '|'
         << time.time_since_epoch().count() << '|' << step << '|' << SDL_IMAGE_MAJOR_VERSION << '.'
@@ -76,7 +90,7 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
     }
     char name[40];
     std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(hash));
-    return data / "sprite-cache" / name;
+    return folder / name;
 }
 
 // The largest picture the cache keeps, with its header.
