@@ -4,13 +4,14 @@
 #include <map>
 #include <set>
 
+#include "content/Content.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
-#include "game/App.h"
+#include "game/Game.h"
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class UiClickSounds : public game_test::GameTest {
 protected:
     void Start(const Screen& s) {
         s.setUp();
-        game::Install(*world_);
+        content::Install(*world_);
         world_->StartScene(s.scene);
         Frames(3);
         if (s.mode != Mode::PLAY) {

@@ -2,13 +2,14 @@
 // place, the panel moved clear of the mark, the failure sound once; and real runs record their cause.
 #include <cmath>
 
+#include "content/Content.h"
 #include "engine/render/Camera.h"
-#include "game/App.h"
+#include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
 #include "game/ui/FailedPanelScript.h"
 #include "game/vehicle/FailureRecord.h"
-#include "tests/game/game_test.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     void StartStage(int stage) {
         Store().SetInt("NowLevel", stage);
         Store().SetInt("StageNum", stage);
-        game::Install(*world_);
+        content::Install(*world_);
         world_->StartScene("GameMain");
         Frames(3);
     }
