@@ -255,7 +255,8 @@ std::optional<SimScript> ParseSimScript(std::string_view text, SimParseError& er
             return std::nullopt;
         }
         if (std::string e = CheckArgs(cmd); !e.empty()) {
-            error = {lineNo, e};
+            // Messages quote the script's words, which may be anything: kept short and valid UTF-8.
+            error = {lineNo, engine::text::ShortQuote(e, 300)};
             return std::nullopt;
         }
         if (cmd.name == "boot") {
