@@ -70,18 +70,22 @@ memcheck: all
 	SDL_AUDIODRIVER=dummy valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
 	  $(BUILD)/firelane sim tests/scenarios/playthrough.sim
 
+# Every picture in English and Japanese at 540 x 960 and 1080 x 1920: docs/shots/NAME.png (English,
+# 540 x 960, the README's), docs/shots/ja/, docs/shots/1080x1920/ and docs/shots/1080x1920/ja/.
+SHOT_STAGES = stage01_drag stage01 stage01_spray stage01_clear stage03_failed stage05 stage11 stage11_tap stage11_select
 shots: all
-	@mkdir -p docs/shots
-	@set -e; shot="env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen $(BUILD)/firelane shot --size 540x960"; \
-	$$shot --frames 40 --out docs/shots/game_main.png; \
-	$$shot --script tools/front/shots/progress.sim --out docs/shots/ProgressResult.png; \
-	$$shot --script tools/front/shots/roulette.sim --out docs/shots/StarRoulette.png; \
-	$$shot --script tools/front/shots/collection.sim --out docs/shots/ItemCollection.png; \
-	$$shot --script tools/front/shots/collection_ja.sim --out docs/shots/ItemCollection_ja.png; \
-	for script in stage01_drag stage01 stage01_spray stage01_clear stage05 stage11; do \
-	  stage=$$(echo $$script | sed 's/^stage0*\([0-9]*\).*/\1/'); \
-	  $$shot --stage $$stage --script tools/front/shots/$$script.sim --out docs/shots/$$script.png; \
-	done
+	@set -e; for size in 540x960 1080x1920; do for lang in en ja; do \
+	  dir=docs/shots; [ $$size = 540x960 ] || dir=$$dir/$$size; [ $$lang = en ] || dir=$$dir/ja; mkdir -p $$dir; \
+	  shot="env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen $(BUILD)/firelane shot --size $$size --lang $$lang"; \
+	  $$shot --frames 40 --out $$dir/game_main.png; \
+	  $$shot --script tools/front/shots/progress.sim --out $$dir/ProgressResult.png; \
+	  $$shot --script tools/front/shots/roulette.sim --out $$dir/StarRoulette.png; \
+	  $$shot --script tools/front/shots/collection.sim --out $$dir/ItemCollection.png; \
+	  for script in $(SHOT_STAGES); do \
+	    stage=$$(echo $$script | sed 's/^stage0*\([0-9]*\).*/\1/'); \
+	    $$shot --stage $$stage --script tools/front/shots/$$script.sim --out $$dir/$$script.png; \
+	  done; \
+	done; done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -427,6 +427,13 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
         if (!Tap(std::stof(a[0]), std::stof(a[1]), error)) {
             return fail(error);
         }
+    } else if (c.name == "hold") {
+        float sx = 0, sy = 0;
+        if (!WorldToScreen(std::stof(a[0]), std::stof(a[1]), sx, sy, error)) {
+            return fail(error);
+        }
+        PointerEvent("down", sx, sy);
+        RunFrames(static_cast<int64_t>(std::ceil(std::stod(a[2]) * fps_)));
     } else if (c.name == "press") {
         if (!Press(a[0], error)) {
             return fail(error);

@@ -49,7 +49,7 @@ constexpr Rule kRules[] = {
     {"press", 1, 1, false},    {"drag-piece", 3, 3, false}, {"swipe", 3, 4, false},
     {"pause", 0, 0, false},    {"resume", 0, 0, false},     {"advance-clock", 1, 1, false},
     {"dump", 0, 1, false},     {"expect", 3, 3, false},     {"ads", 1, 12, false},
-    {"type", 1, 1, false},
+    {"type", 1, 1, false},     {"hold", 3, 3, false},
 };
 
 // Settings that may also change while the app runs.
@@ -110,6 +110,9 @@ std::string CheckArgs(const SimCommand& c) {
         }
     } else if (c.name == "tap") {
         e = either(world(0), world(1));
+    } else if (c.name == "hold") {
+        e = either(either(world(0), world(1)),
+                   need(2, NumberIn(a[2], 0, 60), "a number of seconds from 0 to 60"));
     } else if (c.name == "drag-piece") {
         e = either(need(0, IntegerIn(a[0], 0, content::stages::kMaxStageArrow - 1),
                         "a piece button number from 0 to 3"),

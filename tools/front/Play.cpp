@@ -28,11 +28,14 @@ int RunPlay(int argc, char** argv) {
     uint32_t seed = 0;
     int64_t maxFrames = 0;
     int fps = -1; // not given
+    std::string lang;
     app.add_option("--data-dir", dataDir,
                    "keep the saved progress in this folder (default: the user's data folder)");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295 (default 0: one from the clock)");
     app.add_option("--window", window, "window size WxH in pixels (default 540x960)");
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
+    app.add_option("--lang", lang, "the game's language, ja or en (default: the system's)")
+        ->check(CLI::IsMember({"ja", "en"}));
     app.add_option(
            "--frames", maxFrames,
            "quit after this many presented frames, 1 to 1000000000 (benchmarks; default: run until closed)")
@@ -89,7 +92,9 @@ int RunPlay(int argc, char** argv) {
     game.dataDir = data;
     game.seed =
         seed != 0 ? seed : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    game.language.reset(); // the system's locale
+    if (!lang.empty()) {
+        game.language = lang == "ja" ? engine::System::Language::Japanese : engine::System::Language::English;
+    } // otherwise the system's locale
     GameHost host(game);
     if (!host.Boot(error)) {
         std::cerr << "firelane play: " << error << "\n";

@@ -38,6 +38,7 @@ int RunShot(int argc, char** argv) {
     int stage = 0;
     int64_t frames = -1;
     uint32_t seed = 1;
+    std::string lang;
     app.add_option("--scene", scene, "start in this scene instead of the game's start scene");
     app.add_option("--stage", stage,
                    "play this stage number, 1 to 9999 (saved as the current level before boot)")
@@ -51,6 +52,8 @@ int RunShot(int argc, char** argv) {
     app.add_option("--out", out, "the PNG file to write")->required();
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295");
+    app.add_option("--lang", lang, "the game's language, ja or en (a script's lang command wins)")
+        ->check(CLI::IsMember({"ja", "en"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -101,6 +104,7 @@ int RunShot(int argc, char** argv) {
 
     SimOptions options;
     options.seed = seed;
+    options.japanese = lang == "ja";
     if (!dataDir.empty()) {
         options.dataDir = dataDir;
     }
