@@ -32,7 +32,7 @@ int RunPlay(int argc, char** argv) {
     app.add_option("--data-dir", dataDir,
                    "keep the saved progress in this folder (default: the user's data folder)");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295 (default 0: one from the clock)");
-    app.add_option("--window", window, "window size WxH in pixels (default 540x960)");
+    app.add_option("--window", window, "window size WxH in pixels, 64 to 8192 each (default 540x960)");
     app.add_flag("--fullscreen", fullscreen, "fill the screen");
     app.add_option("--lang", lang, "the game's language, ja or en (default: the system's)")
         ->check(CLI::IsMember({"ja", "en"}));

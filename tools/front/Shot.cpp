@@ -48,7 +48,7 @@ int RunShot(int argc, char** argv) {
     app.add_option("--frames", frames,
                    "frames to run before the picture, 0 to 10000000 (default 30; after a script 0)")
         ->check(CLI::Range(int64_t{0}, int64_t{10000000}));
-    app.add_option("--size", size, "picture size WxH (default 540x960)");
+    app.add_option("--size", size, "picture size WxH in pixels, 64 to 8192 each (default 540x960)");
     app.add_option("--out", out, "the PNG file to write")->required();
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295");
