@@ -12,10 +12,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/rewards/CollectionDebugScript.h"
+#include "game/rewards/GachaFeedbackScript.h"
 #include "game/rewards/GridLayoutScript.h"
 #include "game/rewards/ItemCollectionControlScript.h"
 #include "game/rewards/ItemCollectionScrollViewScript.h"
 #include "game/rewards/ItemGachaScript.h"
+#include "game/rewards/RewardMotionScript.h"
 #include "game/state/LanguageScript.h"
 #include "game/ui/BtnGameBackScript.h"
 #include "game/ui/UICoinScript.h"
@@ -187,6 +189,27 @@ void BuildItemCollectionScene(engine::World& world) {
     ui::BindPointerUp(&gachaBtn->gameObject(), coinGacha, &ItemGachaScript::PointerUpGacha, "PointerUpGacha");
     ui::BindPointerUp(&gachaReBtn->gameObject(), adGacha, &ItemGachaScript::PointerUpGachaRe,
                       "PointerUpGachaRe");
+
+    // The gachas' feedback: the coin gacha greyed while the coins are short, a refused press that
+    // shakes and says so, and the won skin's reveal over turning rays.
+    engine::Text* shortText = ui::MakeText(world, canvas, "TxtGachaShort", {0, -410}, {700, 70},
+                                           ui::Caption(ui::TextId::GACHA_SHORT), 46, COLOR_WARNING);
+    engine::Text* newSkin = ui::MakeText(world, canvas, "TxtNewSkin", {0, 330}, {700, 90},
+                                         ui::Caption(ui::TextId::GACHA_NEW_SKIN), 72, COLOR_GOLD);
+    auto* reveal = preview->gameObject().AddComponent<Travane::RewardMotionScript>();
+    reveal->Rays = engine::ObjectHandle(&ray->gameObject());
+    reveal->Wobble = engine::ObjectHandle(&preview->gameObject());
+    reveal->WobbleAngle = 0.0f; // the preview only pops
+    for (auto [button, gacha] : {std::pair{gachaBtn, coinGacha}, std::pair{gachaReBtn, adGacha}}) {
+        auto* feedback = button->gameObject().AddComponent<Travane::GachaFeedbackScript>();
+        feedback->Gacha = engine::Handle<ItemGachaScript>(gacha);
+        feedback->TxtShort = engine::ObjectHandle(&shortText->gameObject());
+        feedback->TxtNewSkin = engine::ObjectHandle(&newSkin->gameObject());
+        feedback->Reveal = engine::Handle<Travane::RewardMotionScript>(reveal);
+        feedback->Deny = engine::AudioClips::Load(SOUND_DENY);
+        ui::BindPointerUp(&button->gameObject(), feedback, &Travane::GachaFeedbackScript::PointerUpGacha,
+                          "PointerUpGacha");
+    }
 
     BuildDebugPanel(world, canvas);
     auto* debug = world.Find("CollectionDebug")->GetComponent<CollectionDebugScript>();

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/rewards/ProgressResultScript.h"
+#include "game/rewards/RewardMotionScript.h"
 #include "game/state/LanguageScript.h"
 
 namespace content::reward {
@@ -26,8 +27,14 @@ void BuildProgressResultScene(engine::World& world) {
                                          LanguageScript::GetStr(LanguageScript::eDISPLAY_NO::ITEM_GET), 68);
     AddSound(&skinGet->gameObject(), SOUND_GRANT);
 
+    // Turning rays behind the reward, which rocks gently.
+    engine::Image* rays = ui::MakeImage(world, canvas, "ImgRewardRays", {0, 80}, {660, 660}, SPRITE_EFFECT);
+    rays->raycastTarget = false;
     // The reward icon carries the screen's script.
     engine::Image* icon = ui::MakeImage(world, canvas, "ImgReward", {0, 80}, {440, 440});
+    auto* motion = icon->gameObject().AddComponent<Travane::RewardMotionScript>();
+    motion->Rays = engine::ObjectHandle(&rays->gameObject());
+    motion->Wobble = engine::ObjectHandle(&icon->gameObject());
     icon->preserveAspect = true;
     auto* script = icon->gameObject().AddComponent<ProgressResultScript>();
     engine::Text* num = ui::MakeText(world, canvas, "TxtNum", {0, -200}, {500, 130}, "x1", 80);

@@ -40,6 +40,7 @@ inline constexpr const char* SOUND_GACHA_GET = "Sound/gacha_get";
 inline constexpr const char* SOUND_COIN = "Sound/coin";
 inline constexpr const char* SOUND_COIN_END = "Sound/coin_end";
 inline constexpr const char* SOUND_GRANT = "Sound/grant";
+inline constexpr const char* SOUND_DENY = "Sound/deny";
 
 // Template of one coin of the roulette's fly animation.
 inline constexpr const char* PREFAB_ROULETTE_COIN = "RewardPrefab/ImgRouletteCoin";
@@ -50,6 +51,7 @@ inline constexpr const char* PREFAB_ITEM_FRAME = "RewardPrefab/ImgItemFrame";
 inline constexpr engine::Color COLOR_BACKGROUND{0.12f, 0.16f, 0.32f, 1.0f};
 inline constexpr engine::Color COLOR_TEXT_DARK{0.15f, 0.15f, 0.2f, 1.0f};
 inline constexpr engine::Color COLOR_GOLD{1.0f, 0.84f, 0.25f, 1.0f};
+inline constexpr engine::Color COLOR_WARNING{1.0f, 0.45f, 0.38f, 1.0f};
 inline constexpr engine::Color COLOR_DIM{0.0f, 0.0f, 0.0f, 0.55f};
 
 // A full-screen background image named "ImgBackground".
