@@ -20,8 +20,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/Catalogue.h"
 #include "game/puzzle/PieceControllerScript.h"
+#include "game/puzzle/SwipeHintScript.h"
+#include "game/puzzle/TutorialHandScript.h"
 #include "game/stage/PieceParentScript.h"
 #include "game/ui/ClickSoundScript.h"
 #include "game/vehicle/PlayerScript.h"
@@ -222,7 +225,29 @@ void AddPuzzleObjects(World& world, GameObject* canvas) {
     arrow->transform().SetLocalEulerAngles({0, 0, 164});
     GameObject* hand = ui::MakeRect(world, overlay, "tutorial", {-320, -600}, {200, 200});
     PassiveImage(world, hand, "finger", {30, -40}, {160, 180}, "UI/finger")->SetEnabled(false);
+    // The hand drags from the button to the tile; once the piece is down a second finger points at Play.
+    engine::Image* playPointer =
+        PassiveImage(world, overlay, "TutorialPlayHand", {150, -750}, {160, 180}, "UI/finger");
+    playPointer->SetEnabled(false);
+    auto* motion = hand->AddComponent<Travane::TutorialHandScript>();
+    motion->PlayPointer = &playPointer->gameObject();
+    motion->TutorialArrow = &arrow->gameObject();
     overlay->SetActive(false);
+
+    // The one-time hint of the first tap-and-swipe stage: a tap, then a hold, on a blank tile.
+    GameObject* hint = ui::MakeRect(world, canvas, "SwipeHint", {0, 0}, {0, 0});
+    engine::Image* ring = PassiveImage(world, hint, "ImgHintRing", {0, 0}, {200, 200}, "UI/hint_ring");
+    engine::Image* hintHand = PassiveImage(world, hint, "ImgHintHand", {0, 0}, {150, 170}, "UI/finger");
+    engine::Image* panel = PassiveImage(world, hint, "ImgHintPanel", {0, 0}, {560, 100}, {}, {0, 0, 0, 0.6f});
+    engine::Text* caption = ui::MakeText(world, hint, "TxtHint", {0, 0}, {540, 90}, "", 46);
+    auto* hintScript = hint->AddComponent<Travane::SwipeHintScript>();
+    hintScript->Hand = &hintHand->gameObject();
+    hintScript->Ring = &ring->gameObject();
+    hintScript->Panel = &panel->gameObject();
+    hintScript->Caption = caption;
+    for (engine::Graphic* g : std::initializer_list<engine::Graphic*>{ring, hintHand, panel, caption}) {
+        g->SetEnabled(false);
+    }
 }
 
 } // namespace content
