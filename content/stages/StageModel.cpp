@@ -97,8 +97,8 @@ struct Layout {
     explicit Layout(const StageDef& stage) : s(stage) {
         cols = s.width + 2;
         rows = s.height + 2;
-        cellVolumes.resize(static_cast<size_t>(cols * rows));
-        tileAtCell.assign(static_cast<size_t>(cols * rows), -1);
+        cellVolumes.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+        tileAtCell.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), -1);
         pieceTiles = s.PieceTiles();
         auto besideRoad = [&](int x, int y) {
             return s.IsRoad(x + 1, y) || s.IsRoad(x - 1, y) || s.IsRoad(x, y + 1) || s.IsRoad(x, y - 1);
@@ -465,7 +465,7 @@ private:
             if (t.direction == -1) {
                 return;
             }
-            st.dir = t.direction;
+            st.dir = static_cast<int>(t.direction);
             if (t.piece && t.hitFlg) {
                 t.hitFlg = false;
                 if (++t.transit >= 3) {

@@ -275,9 +275,10 @@ void GameObject::UpdateActiveState(bool wasActive) {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
-    components_.push_back(c);
-    c->OnAttached();
-    world_->OnComponentAttached(*this, *c);
+    Component& component = *c;
+    components_.push_back(std::move(c));
+    component.OnAttached();
+    world_->OnComponentAttached(*this, component);
 }
 
 void GameObject::RemoveComponent(Component* c) {

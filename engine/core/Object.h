@@ -91,6 +91,8 @@ private:
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
+    // A copy is a new component: it gets its own shared-from-this state and no owner yet.
+    // NOLINTNEXTLINE(bugprone-copy-constructor-init)
     Component(const Component& other) : std::enable_shared_from_this<Component>(), owner_(nullptr) {
         (void)other;
     }

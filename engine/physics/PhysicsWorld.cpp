@@ -304,8 +304,11 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& pairs) const {
         if (!c->IsTouching()) {
             continue;
         }
-        const auto* ta = reinterpret_cast<const FixtureTag*>(c->GetFixtureA()->GetUserData().pointer);
-        const auto* tb = reinterpret_cast<const FixtureTag*>(c->GetFixtureB()->GetUserData().pointer);
+        // Box2D keeps a fixture's user data as an integer; it holds the fixture's tag.
+        const auto* ta = reinterpret_cast<const FixtureTag*>( // NOLINT(performance-no-int-to-ptr)
+            c->GetFixtureA()->GetUserData().pointer);
+        const auto* tb = reinterpret_cast<const FixtureTag*>( // NOLINT(performance-no-int-to-ptr)
+            c->GetFixtureB()->GetUserData().pointer);
         auto a = ta->collider.lock();
         auto b = tb->collider.lock();
         if (!a || !b || !IsLive(a->gameObject()) || !IsLive(b->gameObject())) {

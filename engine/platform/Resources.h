@@ -19,7 +19,7 @@ namespace engine {
 class Resources {
 public:
     // Text assets larger than this are refused: a runaway file must not be read into memory.
-    static constexpr std::uintmax_t kMaxTextBytes = 16u * 1024u * 1024u;
+    static constexpr std::uintmax_t kMaxTextBytes = std::uintmax_t{16} * 1024 * 1024;
 
     static std::filesystem::path DefaultRoot();
     static const std::filesystem::path& Root();

@@ -98,7 +98,7 @@ void System::UseRealClock() {
 
 void System::OpenURI(std::string uri) {
     log::Debug("OpenURI: " + uri);
-    State().openedURIs.push_back(uri);
+    State().openedURIs.push_back(std::move(uri));
     if (State().uriOpener) {
         State().uriOpener(uri);
     }

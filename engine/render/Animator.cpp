@@ -10,8 +10,12 @@ void Animator::Play(std::string_view state) {
     stateStart_ = gameObject().world().time().time;
 }
 
-float Animator::StateTime() const { return static_cast<float>(gameObject().world().time().time - stateStart_); }
+float Animator::StateTime() const {
+    return static_cast<float>(gameObject().world().time().time - stateStart_);
+}
 
-void Animator::OnEnable() { Play(defaultState); }
+void Animator::OnEnable() {
+    Play(defaultState);
+}
 
 } // namespace engine

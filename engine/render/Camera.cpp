@@ -11,7 +11,9 @@ namespace {
 constexpr float kMinDepth = 1e-6f;
 }
 
-Camera* Camera::Main() { return Main(World::Current()); }
+Camera* Camera::Main() {
+    return Main(World::Current());
+}
 
 Camera* Camera::Main(const World& world) {
     for (GameObject* o : world.FindGameObjectsWithTag(kMainCameraTag)) {
@@ -24,17 +26,25 @@ Camera* Camera::Main(const World& world) {
     return nullptr;
 }
 
-float Camera::PixelWidth() const { return static_cast<float>(gameObject().world().screen().width); }
-float Camera::PixelHeight() const { return static_cast<float>(gameObject().world().screen().height); }
+float Camera::PixelWidth() const {
+    return static_cast<float>(gameObject().world().screen().width);
+}
+float Camera::PixelHeight() const {
+    return static_cast<float>(gameObject().world().screen().height);
+}
 
 float Camera::Aspect() const {
     float h = PixelHeight();
     return h > 0 ? PixelWidth() / h : 1.0f;
 }
 
-float Camera::TanHalfFov() const { return std::tan(fieldOfView * kDeg2Rad * 0.5f); }
+float Camera::TanHalfFov() const {
+    return std::tan(fieldOfView * kDeg2Rad * 0.5f);
+}
 
-Vec3 Camera::Forward() const { return transform().Rotation() * Vec3{0, 0, 1}; }
+Vec3 Camera::Forward() const {
+    return transform().Rotation() * Vec3{0, 0, 1};
+}
 
 Mat4 Camera::ViewMatrix() const {
     return Mat4::TRS(transform().Position(), transform().Rotation(), {1, 1, 1}).Inverse();

@@ -33,7 +33,10 @@ bool ParseHexColor(const std::string& text, Color& out) {
         int v = 0;
         for (size_t k = 1 + i * 2; k < 3 + i * 2; ++k) {
             char c = text[k];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) {
                 return false;
             }
@@ -126,8 +129,12 @@ MaterialPtr Materials::Load(std::string_view path) {
     return nullptr;
 }
 
-bool Materials::IsRegistered(std::string_view path) { return Library().find(path) != Library().end(); }
+bool Materials::IsRegistered(std::string_view path) {
+    return Library().find(path) != Library().end();
+}
 
-void Materials::Clear() { Library().clear(); }
+void Materials::Clear() {
+    Library().clear();
+}
 
 } // namespace engine

@@ -1,4 +1,5 @@
-// Materials: how a mesh surface looks (colour, texture, drawer kind), and the library that loads them by path.
+// Materials: how a mesh surface looks (colour, texture, drawer kind), and the library that loads them by
+// path.
 //
 // Contract. A Material is a plain value; renderers share one through std::shared_ptr, so a change to a
 // shared material shows on every renderer that uses it (per-renderer copies come from

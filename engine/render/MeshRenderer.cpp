@@ -12,7 +12,9 @@ void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     owned_.assign(slots_.size(), false);
 }
 
-MaterialPtr MeshRenderer::SharedMaterial() const { return slots_.empty() ? nullptr : slots_[0]; }
+MaterialPtr MeshRenderer::SharedMaterial() const {
+    return slots_.empty() ? nullptr : slots_[0];
+}
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
     if (slots_.empty()) {
@@ -31,7 +33,9 @@ MaterialPtr MeshRenderer::OwnSlot(size_t index) {
     return slots_[index];
 }
 
-MaterialPtr MeshRenderer::Material() { return slots_.empty() ? nullptr : OwnSlot(0); }
+MaterialPtr MeshRenderer::Material() {
+    return slots_.empty() ? nullptr : OwnSlot(0);
+}
 
 void MeshRenderer::SetMaterial(MaterialPtr material) {
     if (slots_.empty()) {

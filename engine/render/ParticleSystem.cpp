@@ -9,7 +9,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Behaviour(other), effect(other.effect), playOnAwake(other.playOnAwake), looping(other.looping),
       duration(other.duration) {}
 
-double ParticleSystem::Now() const { return gameObject().world().time().time; }
+double ParticleSystem::Now() const {
+    return gameObject().world().time().time;
+}
 
 void ParticleSystem::PlaySelf() {
     playing_ = true;
@@ -42,7 +44,9 @@ bool ParticleSystem::IsPlaying() const {
     return playing_ && (looping || Now() - startTime_ < static_cast<double>(duration) - 1e-6);
 }
 
-float ParticleSystem::Time() const { return everPlayed_ ? static_cast<float>(Now() - startTime_) : 0.0f; }
+float ParticleSystem::Time() const {
+    return everPlayed_ ? static_cast<float>(Now() - startTime_) : 0.0f;
+}
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake) {
@@ -50,6 +54,8 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { playing_ = false; }
+void ParticleSystem::OnDisable() {
+    playing_ = false;
+}
 
 } // namespace engine

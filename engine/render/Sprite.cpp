@@ -26,8 +26,8 @@ Vec2 PngSize(std::ifstream& in) {
         return {};
     }
     auto be32 = [&](int at) {
-        return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
-               uint32_t(header[at + 3]);
+        return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) |
+               (uint32_t(header[at + 2]) << 8) | uint32_t(header[at + 3]);
     };
     return {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
 }
@@ -44,7 +44,8 @@ float SvgLength(const std::string& value) {
 std::string SvgAttribute(const std::string& tag, const std::string& name) {
     size_t at = 0;
     while ((at = tag.find(name, at)) != std::string::npos) {
-        bool boundary = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r';
+        bool boundary = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' ||
+                        tag[at - 1] == '\r';
         size_t eq = at + name.size();
         while (eq < tag.size() && tag[eq] == ' ') {
             ++eq;
@@ -115,6 +116,8 @@ SpritePtr Sprites::Load(std::string_view path) {
     return nullptr;
 }
 
-void Sprites::Clear() { Cache().clear(); }
+void Sprites::Clear() {
+    Cache().clear();
+}
 
 } // namespace engine

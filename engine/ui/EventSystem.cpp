@@ -134,14 +134,10 @@ GameObject* EventSystem::FindShownByNameOrBinding(std::string_view name) const {
         if (o->IsDestroyed() || !o->ActiveInHierarchy()) {
             continue;
         }
-        bool match = o->Name() == name;
-        if (!match) {
-            if (auto* t = o->GetComponent<EventTrigger>(); t != nullptr && t->HasBinding(name)) {
-                match = true;
-            } else if (auto* b = o->GetComponent<Button>(); b != nullptr && b->HasBinding(name)) {
-                match = true;
-            }
-        }
+        const auto* trigger = o->GetComponent<EventTrigger>();
+        const auto* button = o->GetComponent<Button>();
+        const bool match = o->Name() == name || (trigger != nullptr && trigger->HasBinding(name)) ||
+                           (button != nullptr && button->HasBinding(name));
         if (match) {
             if (IsShown(*o)) {
                 return o;

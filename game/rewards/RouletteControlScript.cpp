@@ -214,7 +214,8 @@ void RouletteControlScript::PrizeSteps() {
 void RouletteControlScript::UpdateSelectItem() {
     const float a = ArrowAngle();
     int index = 0;
-    if (a > ITEM_AREA_1) {
+    // Past the first area's upper edge the needle is back over the first slot.
+    if (a > ITEM_AREA_1) { // NOLINT(bugprone-branch-clone)
         index = 0;
     } else if (a > ITEM_AREA_6) {
         index = 5;

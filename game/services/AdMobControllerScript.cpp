@@ -193,7 +193,8 @@ void AdMobControllerScript::DestroyAd(engine::Ad* ad, const char* request) {
 }
 
 void AdMobControllerScript::Raise(const EventListeners& listeners) {
-    const EventListeners copy = listeners; // a listener may change the list
+    // A listener may change the list while it runs, so the calls go through a copy.
+    const EventListeners copy = listeners; // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& listener : copy) {
         if (listener) {
             listener();

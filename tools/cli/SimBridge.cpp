@@ -27,7 +27,7 @@ template <class T> json ListToJson(const std::vector<T>& list) {
 std::string PathOf(const engine::GameObject& o) {
     std::string path = o.Name();
     for (const engine::Transform* p = o.transform().Parent(); p != nullptr; p = p->Parent()) {
-        path = p->gameObject().Name() + "/" + path;
+        path.insert(0, p->gameObject().Name() + "/");
     }
     return path;
 }
