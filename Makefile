@@ -8,7 +8,7 @@ FUZZ_SEED ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps play test sanitize bench shots fuzz soak memcheck clean format
+.PHONY: all deps play test sanitize bench shots fuzz soak memcheck clean format web serve-web test-web
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -92,3 +92,17 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+
+# The browser build: build-web/site/ is a static folder any web server can host.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web:
+	WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) scripts/build-web
+
+# Serves the site on this machine only; open http://127.0.0.1:$(WEB_PORT)/ in a desktop browser.
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The site in headless Chromium: first frame, touch play, saves across reloads, phone and tablet sizes.
+test-web: web
+	WEB_BUILD=$(WEB_BUILD) tests/web/run

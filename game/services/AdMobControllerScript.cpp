@@ -1,8 +1,11 @@
 // The ad controller: SDK set-up, the three ads, retries, error boxes and the reward hand-shake.
 #include "game/services/AdMobControllerScript.h"
 
+#include <algorithm>
 #include <atomic>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -39,10 +42,22 @@ constexpr const char* kCanvasName = "Canvas";
 constexpr const char* kAdsFailedPanelName = "PnlAdsFailed";
 
 // "1", "0.5", "12.25": the shortest text that reads back as the same number.
+// (Fewest digits first; std::to_chars for doubles is missing from some standard libraries, the
+// browser build's among them.)
 std::string DecimalText(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[400];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    // At least the integer part's digits, so that 100 reads "100" rather than "1e+02".
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude >= 1 ? static_cast<int>(std::log10(magnitude)) + 1 : 1;
+    std::snprintf(buffer, sizeof buffer, "%.*g", std::max(digits, std::min(integerDigits, 17)), value);
+    return buffer;
 }
 
 } // namespace

@@ -246,13 +246,16 @@ void SimRunner::RunFrames(int64_t frames) {
 }
 
 json SimRunner::Snapshot(bool withObjects) {
-    engine::World& world = engine::World::Current();
+    return SimSnapshot(engine::World::Current(), engine::log::Take(), withObjects);
+}
+
+json SimSnapshot(engine::World& world, const std::vector<engine::LogLine>& log, bool withObjects) {
     json s;
     s["frame"] = world.time().frameCount;
     s["time"] = world.time().time;
     s["scene"] = world.SceneName();
     s["store"] = StoreToJson();
-    s["log"] = LogToJson(engine::log::Take());
+    s["log"] = LogToJson(log);
     SimAddServices(s);
     game::SnapshotOptions opts;
     opts.objects = withObjects;

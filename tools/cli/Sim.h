@@ -7,11 +7,17 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "host/GameHost.h"
+#include "engine/core/Log.h"
 #include "tools/cli/SimScript.h"
+
+namespace engine {
+class World;
+}
 
 namespace firelane {
 
@@ -76,6 +82,10 @@ private:
     std::vector<std::pair<std::string, nlohmann::json>> preStore_;
     GameHost host_;
 };
+
+// The snapshot a script's `snapshot` prints: frame, scene, store, the given log lines, services and
+// the game's state (and every object when `withObjects`).
+nlohmann::json SimSnapshot(engine::World& world, const std::vector<engine::LogLine>& log, bool withObjects);
 
 // Looks a dot path up in a snapshot ("store.CoinCount", "analytics.0.name", "analytics.length").
 const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& path,

@@ -1,8 +1,10 @@
 // Scenario script parsing and validation.
 #include "tools/cli/SimScript.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 
 #include "content/stages/StageFile.h"
@@ -14,10 +16,16 @@ namespace firelane {
 namespace {
 
 // A decimal number within lo..hi (so finite: "inf" and "nan" read as numbers but fall outside).
+// Read as std::from_chars reads it (which has no double overload in every standard library): no
+// leading space or plus sign, no hexadecimal, the whole text.
 bool NumberIn(const std::string& s, double lo, double hi) {
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && ec == std::errc() && ptr == s.data() + s.size() && v >= lo && v <= hi;
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) != 0 || s[0] == '+' ||
+        s.find_first_of("xX") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= lo && v <= hi;
 }
 
 bool IntegerIn(const std::string& s, long long lo, long long hi) {

@@ -27,6 +27,13 @@ const Functions& Library() {
     static Functions f;
     if (!f.tried) {
         f.tried = true;
+#ifdef __EMSCRIPTEN__
+        // The browser build links SDL_image statically: there is no library to load.
+        f.LoadSizedSVG_RW = IMG_LoadSizedSVG_RW;
+        f.Load = IMG_Load;
+        f.SavePNG = IMG_SavePNG;
+        f.ok = true;
+#else
         if (void* library =
                 LoadFirstLibrary({"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.0.dylib", "SDL2_image.dll"})) {
             bool ok = true;
@@ -41,6 +48,7 @@ const Functions& Library() {
         } else {
             f.error = SDL_GetError();
         }
+#endif
     }
     if (!f.ok) {
         SDL_SetError("SDL_image does not load: %s", f.error.c_str());

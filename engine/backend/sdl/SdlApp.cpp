@@ -149,6 +149,9 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     if (options.fullscreen && !options.offscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+    if (options.highDpi) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
     m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags);
     if (m.window == nullptr) {

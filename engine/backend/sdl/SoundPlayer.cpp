@@ -43,24 +43,35 @@ bool LoadMixer() {
     if (m.library != nullptr) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser build links SDL_mixer statically: the functions are taken as they are.
+    static int linked = 0;
+    m.library = &linked;
+    bool ok = true;
+    auto get = [](auto& fn, auto linkedFn) { fn = linkedFn; };
+#define FIRELANE_MIX_FUNCTION(name) name
+#else
     m.library = LoadFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"});
     if (m.library == nullptr) {
         return false;
     }
     bool ok = true;
     auto get = [&](auto& fn, const char* symbol) { ResolveFunction(m.library, fn, symbol, ok); };
-    get(m.OpenAudio, "Mix_OpenAudio");
-    get(m.AllocateChannels, "Mix_AllocateChannels");
-    get(m.HaltChannel, "Mix_HaltChannel");
-    get(m.FreeChunk, "Mix_FreeChunk");
-    get(m.CloseAudio, "Mix_CloseAudio");
-    get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
-    get(m.Playing, "Mix_Playing");
-    get(m.GetChunk, "Mix_GetChunk");
-    get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-    get(m.Volume, "Mix_Volume");
-    get(m.Pause, "Mix_Pause");
-    get(m.Resume, "Mix_Resume");
+#define FIRELANE_MIX_FUNCTION(name) #name
+#endif
+    get(m.OpenAudio, FIRELANE_MIX_FUNCTION(Mix_OpenAudio));
+    get(m.AllocateChannels, FIRELANE_MIX_FUNCTION(Mix_AllocateChannels));
+    get(m.HaltChannel, FIRELANE_MIX_FUNCTION(Mix_HaltChannel));
+    get(m.FreeChunk, FIRELANE_MIX_FUNCTION(Mix_FreeChunk));
+    get(m.CloseAudio, FIRELANE_MIX_FUNCTION(Mix_CloseAudio));
+    get(m.LoadWAV_RW, FIRELANE_MIX_FUNCTION(Mix_LoadWAV_RW));
+    get(m.Playing, FIRELANE_MIX_FUNCTION(Mix_Playing));
+    get(m.GetChunk, FIRELANE_MIX_FUNCTION(Mix_GetChunk));
+    get(m.PlayChannelTimed, FIRELANE_MIX_FUNCTION(Mix_PlayChannelTimed));
+    get(m.Volume, FIRELANE_MIX_FUNCTION(Mix_Volume));
+    get(m.Pause, FIRELANE_MIX_FUNCTION(Mix_Pause));
+    get(m.Resume, FIRELANE_MIX_FUNCTION(Mix_Resume));
+#undef FIRELANE_MIX_FUNCTION
     if (!ok) {
         SDL_UnloadObject(m.library);
         m = Mixer{};

@@ -82,8 +82,8 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
     }
     std::ostringstream key;
     key << std::filesystem::absolute(file, ec).string() << '|' << size << '|'
-        << time.time_since_epoch().count() << '|' << step << '|' << SDL_IMAGE_MAJOR_VERSION << '.'
-        << SDL_IMAGE_MINOR_VERSION << '.' << SDL_IMAGE_PATCHLEVEL;
+        << static_cast<long long>(time.time_since_epoch().count()) << '|' << step << '|'
+        << SDL_IMAGE_MAJOR_VERSION << '.' << SDL_IMAGE_MINOR_VERSION << '.' << SDL_IMAGE_PATCHLEVEL;
     uint64_t hash = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : key.str()) {
         hash = (hash ^ c) * 1099511628211ull;
