@@ -157,6 +157,12 @@ var FireLane = (function () {
     store(scan(), false);
   }
 
+  // After every frame the game ran: count it, and hand what it wrote to storage.
+  function afterFrame() {
+    ++FireLane.frames;
+    persistIfChanged();
+  }
+
   function persist() {
     if (started) store(scan(), false);
   }
@@ -204,7 +210,9 @@ var FireLane = (function () {
 
   return {
     firstFrameMs: null,
+    frames: 0,
     restore,
+    afterFrame,
     persistIfChanged,
     persist,
     firstFrame,

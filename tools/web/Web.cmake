@@ -18,7 +18,10 @@ target_link_options(firelane_web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_firelane_snapshot,_firelane_screen_point,_firelane_visibility_changed
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall,cwrap,addRunDependency,removeRunDependency
   -sINVOKE_RUN=1
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  --js-library ${CMAKE_SOURCE_DIR}/tools/web/firelane-library.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=firelane_web_runtime)
+set_property(TARGET firelane_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/firelane-library.js)
 # EM_ASM's JavaScript names its arguments $0, $1 ...
 target_compile_options(firelane_web PRIVATE -Wno-dollar-in-identifier-extension)
 # Clang (this build's compiler) warns of a reference member kept for drawing that GCC's desktop build

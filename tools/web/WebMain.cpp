@@ -89,7 +89,7 @@ void Frame() {
     game.sdl.Draw(world);
     game.sdl.Present();
     // Whatever this frame wrote into the data folder goes to the browser's storage now.
-    EM_ASM({ FireLane.persistIfChanged(); });
+    EM_ASM({ FireLane.afterFrame(); });
     if (!game.firstFramePresented) {
         game.firstFramePresented = true;
         EM_ASM({ FireLane.firstFrame(); });

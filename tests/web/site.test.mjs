@@ -1,0 +1,255 @@
+// The built site in headless Chromium: the page loads from a local server, draws, plays with touch,
+// keeps its saves across reloads and fits phone and tablet screens. One browser profile runs through
+// the steps in order, as one player would; screenshots of each step go to build-web/shots/.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launch } from './browser.mjs';
+import { Finger, colourCount, frames, gameFrame, locate, snapshot, started, until } from './game.mjs';
+import { serveSite } from './server.mjs';
+
+const repo = resolve(import.meta.dirname, '../..');
+const webBuild = resolve(repo, process.env.WEB_BUILD || 'build-web');
+const shots = join(webBuild, 'shots');
+const desktop = resolve(repo, process.env.BUILD || 'build', 'firelane');
+
+let server, url, browser, page, client, finger;
+const problems = []; // console errors and uncaught exceptions of the page
+
+async function openPage(viewport) {
+  page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('console', (m) => {
+    // A browser asks any origin for /favicon.ico when it shows something other than the page.
+    if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url || '')) {
+      problems.push(`${m.text()} (${m.location().url || 'page'})`);
+    }
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  client = await page.createCDPSession();
+  finger = new Finger(page, client);
+}
+
+const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+async function shot(name) {
+  await page.screenshot({ path: join(shots, name + '.png') });
+}
+
+async function reload() {
+  await page.reload({ waitUntil: 'load' });
+  await started(page);
+  await frames(page, 2);
+}
+
+// Waits for the level's first frames, when its piece buttons show.
+async function levelReady(level) {
+  return until(page, `level ${level} in play`,
+    (s) => s.scene === 'GameMain' && s.state.NowLevel === level && s.state.GameMode === 'PLAY' &&
+      s.stage && s.stage.StageNum === level, 20000);
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  ({ server, url } = await serveSite(join(webBuild, 'site')));
+  ({ browser } = await launch());
+  await openPage(PHONE);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test('the page loads from 127.0.0.1 and its first frame draws without a console error', async () => {
+  await page.goto(url, { waitUntil: 'load' });
+  await started(page);
+  await frames(page, 10);
+  const png = await page.screenshot({ path: join(shots, 'first_frame.png') });
+  const colours = await colourCount(browser, png);
+  assert.ok(colours > 200, `the first frame shows ${colours} colours`);
+  const s = await snapshot(page);
+  assert.equal(s.scene, 'GameMain');
+  assert.equal(s.state.NowLevel, 1);
+  // The page itself: its name, its manifest, no scrolling.
+  assert.equal(await page.title(), 'Fire Lane');
+  const manifest = await (await fetch(new URL('manifest.webmanifest', url))).json();
+  assert.equal(manifest.name, 'Fire Lane');
+  const scroll = await page.evaluate(() => [document.documentElement.scrollHeight, window.innerHeight]);
+  assert.ok(scroll[0] <= scroll[1], 'the page does not scroll');
+  assert.deepEqual(problems, []);
+});
+
+test('stage 1 is cleared with touch: drag the piece to its tile, tap Play, the clear screen, NEXT', async () => {
+  await levelReady(1);
+  await frames(page, 2);
+  await finger.drag(await locate(page, 'ui ImgArrow_0'), await locate(page, 'world 2 3'));
+  await frames(page, 2);
+  let s = await snapshot(page);
+  assert.equal(s.pieces[0].IsUsed, true, 'the dragged piece is on the board');
+  await shot('stage1_piece_placed');
+  await finger.tap(await locate(page, 'press BtnPlay'));
+  s = await until(page, 'the clear screen', (x) => x.state.GameMode === 'CLEAR', 40000);
+  await until(page, 'the clear panel', (x) => x.ui && x.ui.PnlGameClear && x.ui.PnlGameClear.active, 10000);
+  await frames(page, 30);
+  await shot('stage1_clear');
+  const coinsBefore = (await snapshot(page)).store.CoinCount || 0;
+  await finger.tap(await locate(page, 'press BtnNextLvScript.PointerUpUI'));
+  // The reload comes straight after the frame that saved the next level.
+  s = await until(page, 'level 2 saved', (x) => x.store.NowLevel === 2, 5000);
+  const saved = s.store;
+  assert.ok((saved.CoinCount || 0) >= coinsBefore, 'the stage\'s coins are banked');
+  await reload();
+  s = await levelReady(2);
+  assert.equal(s.store.NowLevel, 2, 'the level survives a reload one frame after it was saved');
+  assert.equal(s.store.CoinCount, saved.CoinCount, 'the coins survive the reload');
+  await shot('level2_after_reload');
+  assert.deepEqual(problems, []);
+});
+
+test('a reload in the middle of a level keeps what was saved', async () => {
+  let s = await levelReady(2);
+  const saved = s.store;
+  await finger.drag(await locate(page, 'ui ImgArrow_1'), await locate(page, 'world 4 4'));
+  await frames(page, 2);
+  assert.equal((await snapshot(page)).pieces[1].IsUsed, true);
+  await reload();
+  s = await levelReady(2);
+  for (const key of ['NowLevel', 'StageNum', 'CoinCount', 'StarCount', 'GameProgress', 'SelectObj']) {
+    assert.equal(s.store[key], saved[key], `${key} is as it was saved`);
+  }
+  assert.equal(s.pieces[1].IsUsed, false, 'a piece placed but not played is not kept');
+  assert.deepEqual(problems, []);
+});
+
+test('a swipe stage is cleared with touch taps and holds', async () => {
+  // Stages 2 to 4 are skipped with the skip button (the ad controller grants skips at once here).
+  for (let level = 2; level < 5; ++level) {
+    await levelReady(level);
+    await frames(page, 2);
+    await finger.tap(await locate(page, 'press BtnSkipScript.PointerUpUI'));
+    await until(page, `the skip past level ${level}`, (x) => x.store.NowLevel === level + 1, 10000);
+  }
+  await levelReady(5);
+  await frames(page, 2);
+  // Taps cycle a tile's direction; a hold then a slide sets the slid direction.
+  const left = await locate(page, 'world 1 5');
+  const middle = await locate(page, 'world 4 5');
+  await finger.tap(left);
+  await frames(page, 2);
+  let s = await snapshot(page);
+  assert.equal(s.stage.pieceTiles[0].IsPieceFlg, true, 'a tap puts an arrow on the tile');
+  const frame = await gameFrame(page);
+  const slide = 120 * (frame.right - frame.left) / 1080; // 120 design pixels, as a thumb slides
+  await finger.holdAndSwipe(left, 0.4, { x: 0, y: -slide });
+  await finger.holdAndSwipe(middle, 0.4, { x: -slide, y: 0 });
+  await frames(page, 2);
+  s = await snapshot(page);
+  assert.equal(s.stage.pieceTiles[0].Direction, 0, 'the left tile points up');
+  assert.equal(s.stage.pieceTiles[1].Direction, 2, 'the middle tile points left');
+  await shot('stage5_swiped');
+  await finger.tap(await locate(page, 'press BtnPlay'));
+  await until(page, 'stage 5 cleared', (x) => x.state.GameMode === 'CLEAR', 40000);
+  await frames(page, 30);
+  await shot('stage5_clear');
+  assert.deepEqual(problems, []);
+});
+
+// A save made by the desktop game (a skin owned, coins) is put into the browser's storage as the
+// page would keep it; the page then picks the skin with touch, and a reload keeps it.
+test('reload keeps the saved level, coins and skin', async (t) => {
+  let dataDir;
+  try {
+    statSync(desktop);
+  } catch {
+    t.skip(`the desktop build (${desktop}) is needed to make the seed save`);
+    return;
+  }
+  dataDir = mkdtempSync(join(tmpdir(), 'firelane-web-seed-'));
+  try {
+    execFileSync(desktop, ['sim', '--data-dir', dataDir, join(repo, 'tests/web/seed.sim')],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'pipe' });
+    const files = {};
+    for (const name of readdirSync(dataDir)) {
+      if (statSync(join(dataDir, name)).isFile()) files[name] = [...readFileSync(join(dataDir, name))];
+    }
+    // Another page of the same site, without the game running, writes the store.
+    await page.goto(new URL('manifest.webmanifest', url).href);
+    await page.evaluate(async (entries) => {
+      const db = await new Promise((res, rej) => {
+        const r = indexedDB.open('firelane', 1);
+        r.onupgradeneeded = () => r.result.createObjectStore('files');
+        r.onsuccess = () => res(r.result);
+        r.onerror = () => rej(r.error);
+      });
+      await new Promise((res, rej) => {
+        const tx = db.transaction('files', 'readwrite');
+        tx.objectStore('files').clear();
+        for (const [name, bytes] of Object.entries(entries)) {
+          tx.objectStore('files').put({ contents: new Uint8Array(bytes) }, name);
+        }
+        tx.oncomplete = res;
+        tx.onerror = () => rej(tx.error);
+      });
+      db.close();
+    }, files);
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  await started(page);
+  let s = await levelReady(3);
+  assert.equal(s.store.CoinCount, 120, 'the seeded coins are there');
+  await finger.tap(await locate(page, 'press BtnNextCollectionScript.PointerUpUI'));
+  await until(page, 'the collection', (x) => x.scene === 'ItemCollection', 10000);
+  await frames(page, 5);
+  await shot('collection');
+  await finger.tap(await locate(page, 'press ImgItemFrame_ItemObj3'));
+  s = await until(page, 'the skin picked', (x) => x.store.SelectObj === 'ItemObj3', 5000);
+  await reload();
+  s = await until(page, 'the start after the reload', (x) => x.scene === 'GameMain' && x.state.GameMode === 'PLAY', 20000);
+  assert.equal(s.store.SelectObj, 'ItemObj3', 'the picked skin survives the reload');
+  assert.equal(s.store.NowLevel, 3);
+  assert.equal(s.store.CoinCount, 120);
+  await levelReady(3);
+  await frames(page, 5);
+  assert.equal((await snapshot(page)).player.bodyMaterial, 'Player3Body', 'the fire engine wears the skin');
+  await shot('skin_after_reload');
+  assert.deepEqual(problems, []);
+});
+
+// The whole 9:16 frame inside the viewport, the canvas at the device's pixel density.
+for (const [name, viewport] of [
+  ['phone', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+  ['tablet', { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+]) {
+  test(`a ${name} (${viewport.width} x ${viewport.height}) shows the whole game`, async () => {
+    await page.close();
+    await openPage(viewport);
+    await page.goto(url, { waitUntil: 'load' });
+    await started(page);
+    await frames(page, 20);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio };
+    });
+    assert.equal(canvas.cssWidth, viewport.width);
+    assert.equal(canvas.cssHeight, viewport.height);
+    assert.equal(canvas.width, Math.floor(viewport.width * viewport.deviceScaleFactor), 'drawn at the pixel ratio');
+    const frame = await gameFrame(page);
+    assert.ok(frame.left >= -0.5 && frame.top >= -0.5 && frame.right <= viewport.width + 0.5 &&
+      frame.bottom <= viewport.height + 0.5, `the game frame ${JSON.stringify(frame)} fits`);
+    assert.ok(Math.abs((frame.right - frame.left) / (frame.bottom - frame.top) - 9 / 16) < 0.01, 'kept at 9:16');
+    for (const target of ['press BtnPlay', 'ui BtnSkip']) {
+      const p = await locate(page, target);
+      assert.ok(p.x > 0 && p.y > 0 && p.x < viewport.width && p.y < viewport.height, `${target} is on screen`);
+    }
+    await shot(`viewport_${name}`);
+    assert.deepEqual(problems, []);
+  });
+}
