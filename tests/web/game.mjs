@@ -76,9 +76,12 @@ export class Finger {
   async move(p) { await this.send('touchMove', p); await frames(this.page); }
   async up() { await this.send('touchEnd', null); await frames(this.page); }
 
+  // A quick tap: the lift follows the touch at once (the game sees them in consecutive frames), as
+  // a finger's tap is shorter than the game's long press, whatever the machine's load.
   async tap(p) {
-    await this.down(p);
-    await this.up();
+    await this.send('touchStart', p);
+    await this.send('touchEnd', null);
+    await frames(this.page, 2);
   }
 
   // Presses at `from`, then moves to `to` in `steps` frames and lifts there.

@@ -46,11 +46,14 @@ async function reload() {
   await frames(page, 2);
 }
 
-// Waits for the level's first frames, when its piece buttons show.
+// Waits until the level is in play and a tenth of a second of it has passed (a player's hand is no
+// faster), so that its tiles have gone through the physics step that places them.
 async function levelReady(level) {
-  return until(page, `level ${level} in play`,
+  const shown = await until(page, `level ${level} in play`,
     (s) => s.scene === 'GameMain' && s.state.NowLevel === level && s.state.GameMode === 'PLAY' &&
-      s.stage && s.stage.StageNum === level, 20000);
+      s.stage && s.stage.StageNum === level && s.stage.name === `Stage${level}` &&
+      !(s.ui && s.ui.PnlBg && s.ui.PnlBg.active), 20000);
+  return until(page, `level ${level} settled`, (s) => s.time >= shown.time + 0.1, 5000);
 }
 
 before(async () => {
@@ -140,15 +143,13 @@ test('a swipe stage is cleared with touch taps and holds', async () => {
   const left = await locate(page, 'world 1 5');
   const middle = await locate(page, 'world 4 5');
   await finger.tap(left);
-  await frames(page, 2);
-  let s = await snapshot(page);
-  assert.equal(s.stage.pieceTiles[0].IsPieceFlg, true, 'a tap puts an arrow on the tile');
+  let s = await until(page, 'an arrow on the tapped tile', (x) => x.stage.pieceTiles[0].IsPieceFlg, 3000);
+  await shot('stage5_tapped');
   const frame = await gameFrame(page);
   const slide = 120 * (frame.right - frame.left) / 1080; // 120 design pixels, as a thumb slides
   await finger.holdAndSwipe(left, 0.4, { x: 0, y: -slide });
   await finger.holdAndSwipe(middle, 0.4, { x: -slide, y: 0 });
-  await frames(page, 2);
-  s = await snapshot(page);
+  s = await until(page, 'the swiped directions', (x) => x.stage.pieceTiles[1].IsPieceFlg, 3000);
   assert.equal(s.stage.pieceTiles[0].Direction, 0, 'the left tile points up');
   assert.equal(s.stage.pieceTiles[1].Direction, 2, 'the middle tile points left');
   await shot('stage5_swiped');

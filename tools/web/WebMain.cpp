@@ -1,8 +1,8 @@
-// The browser's entry: boots the game as `firelane play` does, then runs one frame per animation frame
-// of the page (emscripten_set_main_loop drives requestAnimationFrame), so nothing blocks the page.
+// The browser's entry: the game's mid-end (GameHost) driven by the page's animation frames
+// (emscripten_set_main_loop runs requestAnimationFrame), so nothing blocks the page.
 //
-// The page's script (web/firelane.js) has put the saved data folder back into /save before main runs;
-// after every frame that changed a file there it hands the folder to the browser's storage again.
+// The page's script (web/firelane-page.js) has put the saved data folder back into /save before main
+// runs; after every frame it hands whatever changed there to the browser's storage again.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -10,20 +10,19 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Resources.h"
-#include "engine/platform/System.h"
-#include "game/App.h"
+#include "game/Catalogue.h"
+#include "host/GameHost.h"
 #include "tools/cli/Sim.h"
 #include "tools/cli/SimBridge.h"
 
@@ -37,8 +36,8 @@ const fs::path kDataDir = "/save";
 
 struct WebGame {
     engine::sdl::SdlApp sdl;
+    std::unique_ptr<firelane::GameHost> host;
     double lastMs = 0;
-    bool wasPaused = false;
     bool firstFramePresented = false;
     // Log lines since the last snapshot, as `firelane sim` reports them.
     std::vector<engine::LogLine> log;
@@ -64,33 +63,23 @@ void ForwardLog(WebGame& game) {
 
 void Frame() {
     WebGame& game = *gGame;
-    engine::World& world = engine::World::Current();
-    game.sdl.PumpEvents(world); // a page is never closed from inside
+    firelane::GameHost& host = *game.host;
+    game.sdl.PumpEvents(host.World()); // a page is never closed from inside
     const double nowMs = emscripten_get_now();
-    float dt = static_cast<float>((nowMs - game.lastMs) / 1000.0);
+    const float dt = static_cast<float>((nowMs - game.lastMs) / 1000.0);
     game.lastMs = nowMs;
-    if (game.sdl.Paused()) {
-        if (!game.wasPaused) {
-            world.RunFrame(0.0f); // delivers the pause callback; game time stands still while away
-            game.wasPaused = true;
-            ForwardLog(game);
-            EM_ASM({ FireLane.persist(); });
-        }
-        return;
-    }
-    if (game.wasPaused) {
-        game.wasPaused = false;
-        dt = 0.0f; // the resume callback runs in a frame of its own length zero
-    }
-    world.RunFrame(dt);
-    firelane::SimTickServices(engine::System::Now());
+    host.SetPaused(game.sdl.Paused());
+    const bool ran = host.Frame(dt);
     ForwardLog(game);
-    game.sdl.PlaySounds();
-    game.sdl.Draw(world);
-    game.sdl.Present();
-    // Whatever this frame wrote into the data folder goes to the browser's storage now.
+    if (ran && !host.Paused()) {
+        game.sdl.PlaySounds();
+        game.sdl.Draw(host.World());
+        game.sdl.Present();
+    }
+    // Whatever this frame wrote into the data folder (the pause frame's saves too) goes to the
+    // browser's storage now.
     EM_ASM({ FireLane.afterFrame(); });
-    if (!game.firstFramePresented) {
+    if (ran && !game.firstFramePresented) {
         game.firstFramePresented = true;
         EM_ASM({ FireLane.firstFrame(); });
     }
@@ -106,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE const char* firelane_snapshot(int withObjects) {
         return "null";
     }
     ForwardLog(*gGame);
-    gGame->reply = firelane::SimSnapshot(engine::World::Current(), gGame->log, withObjects != 0).dump();
+    gGame->reply = firelane::SimSnapshot(gGame->host->World(), gGame->log, withObjects != 0).dump();
     gGame->log.clear();
     return gGame->reply.c_str();
 }
@@ -118,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE const char* firelane_screen_point(const char* query) {
     if (!gGame) {
         return "{\"error\":\"not started\"}";
     }
-    engine::World& world = engine::World::Current();
+    engine::World& world = gGame->host->World();
     const std::string q = query;
     engine::Vec2 p{};
     std::string error;
@@ -140,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE const char* firelane_screen_point(const char* query) {
 // The page was hidden or shown: the frame callback stops while hidden, so the pause reaches the game
 // (and anything it saves on pause reaches the storage) from here, at once.
 EMSCRIPTEN_KEEPALIVE void firelane_visibility_changed() {
-    if (gGame) {
+    if (gGame && gGame->host) {
         Frame();
     }
 }
@@ -150,7 +139,6 @@ EMSCRIPTEN_KEEPALIVE void firelane_visibility_changed() {
 int main() {
     engine::log::SetEcho(false); // ForwardLog shows the lines in the console
     gGame = std::make_unique<WebGame>();
-    engine::Resources::SetRoot(kResourceRoot);
 
     // The canvas takes the page's size at the device's pixel density; SDL follows later resizes.
     double cssWidth = 0, cssHeight = 0;
@@ -161,30 +149,30 @@ int main() {
     options.width = cssWidth >= 1 ? static_cast<int>(cssWidth) : 540;
     options.height = cssHeight >= 1 ? static_cast<int>(cssHeight) : 960;
     options.highDpi = true;
+    options.title = Travane::catalogue::kWindowTitle;
     std::string error;
     if (!gGame->sdl.Open(options, error)) {
         EM_ASM({ FireLane.fail(UTF8ToString($0)); }, error.c_str());
         return 1;
     }
 
-    std::error_code ec;
-    fs::create_directories(kDataDir, ec);
-    engine::System::SetDataDir(kDataDir);
-    engine::System::UseRealClock();
-    engine::sdl::SdlApp::InstallUriOpener(); // SDL opens links in a new tab
-    if (!engine::KeyValueStore::Current().Open(kDataDir / "save.db")) {
+    firelane::GameHostOptions game;
+    game.dataDir = kDataDir;
+    game.resourceRoot = kResourceRoot;
+    game.seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    game.language.reset(); // the browser's language
+    gGame->host = std::make_unique<firelane::GameHost>(game);
+    if (!gGame->host->Boot(error)) {
         // Not even an empty store could be made: play on with one that lives as long as the page.
-        engine::log::Error("web: cannot open the save file; progress is kept only until the page closes");
-        engine::KeyValueStore::Current().OpenInMemory();
+        engine::log::Error("web: " + error + "; progress is kept only until the page closes");
+        gGame->host->Options().dataDir.clear();
+        if (!gGame->host->Boot(error)) {
+            EM_ASM({ FireLane.fail(UTF8ToString($0)); }, error.c_str());
+            return 1;
+        }
     }
-    firelane::SimInstallServices(kDataDir);
-    engine::Random::Seed(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    game::ResetProcessState();
-    engine::World& world = engine::World::Reset();
-    game::Install(world);
-    world.StartScene(game::StartScene());
+    engine::sdl::SdlApp::InstallUriOpener(); // SDL opens links in a new tab
     ForwardLog(*gGame);
-    EM_ASM({ FireLane.persistIfChanged(); }); // a store made fresh at this start is kept too
 
     gGame->lastMs = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 0);
