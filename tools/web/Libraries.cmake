@@ -4,6 +4,9 @@ if(NOT FIRELANE_WEB_SYSROOT)
   message(FATAL_ERROR "FIRELANE_WEB_SYSROOT is not set: configure the browser build through 'make web'")
 endif()
 set(FIRELANE_WITH_SDL ON)
+# Members kept for later use trip clang's unused-private-field check, which the desktop build's GCC
+# does not have; the clang builds of the tools (fuzzers) report them, this one does not stop on them.
+list(APPEND FIRELANE_WARNINGS -Wno-unused-private-field)
 find_package(box2d CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)

@@ -24,6 +24,3 @@ target_link_options(firelane_web PRIVATE
 set_property(TARGET firelane_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/firelane-library.js)
 # EM_ASM's JavaScript names its arguments $0, $1 ...
 target_compile_options(firelane_web PRIVATE -Wno-dollar-in-identifier-extension)
-# Clang (this build's compiler) warns of a reference member kept for drawing that GCC's desktop build
-# does not check.
-target_compile_options(engine_sdl PRIVATE -Wno-unused-private-field)
