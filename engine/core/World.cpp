@@ -73,7 +73,7 @@ void World::Destroy(GameObject* object, float delay) {
         MarkDestroyed(*object);
         return;
     }
-    DelayedCall call{time_.time + delay, delayedSeq_++, {}, false, "Destroy", {}, ObjectHandle(object)};
+    DelayedCall call{ScheduleBase() + delay, delayedSeq_++, {}, false, "Destroy", {}, ObjectHandle(object)};
     delayed_.push_back(std::move(call));
 }
 
@@ -367,7 +367,7 @@ void World::SwitchScene(const std::string& name) {
 // ---------------------------------------------------------------- delayed calls
 
 void World::ScheduleCall(Behaviour* owner, std::string name, float delay, std::function<void()> call) {
-    DelayedCall c{time_.time + std::max(0.0f, delay),
+    DelayedCall c{ScheduleBase() + std::max(0.0f, delay),
                   delayedSeq_++,
                   owner->weak_from_this(),
                   true,
@@ -375,6 +375,15 @@ void World::ScheduleCall(Behaviour* owner, std::string name, float delay, std::f
                   std::move(call),
                   {}};
     delayed_.push_back(std::move(c));
+}
+
+double World::ScheduleBase() const {
+    // Inside the fixed steps "now" is the current step's time: a long frame holds many steps, and a
+    // delay started in its first step counts from there, not from the frame's end.
+    if (time_.inFixedStep) {
+        return time_.fixedTime + Time::kFixedDeltaTime;
+    }
+    return betweenSteps_ ? time_.fixedTime : time_.time;
 }
 
 void World::CancelCalls(const Behaviour* owner, std::string_view name) {
@@ -389,8 +398,8 @@ bool World::HasCall(const Behaviour* owner, std::string_view name) const {
     });
 }
 
-void World::RunDelayedCalls() {
-    double now = time_.time + kTimeEpsilon;
+void World::RunDelayedCalls(double until) {
+    double now = until + kTimeEpsilon;
     std::vector<DelayedCall> due;
     for (auto it = delayed_.begin(); it != delayed_.end();) {
         if (it->due <= now) {
@@ -460,6 +469,13 @@ void World::RunFixedSteps(float dt) {
         time_.fixedTime += Time::kFixedDeltaTime;
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         ++steps;
+        if (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDeltaTime && steps < Time::kMaxStepsPerFrame) {
+            // More steps follow in this frame: what fell due by this step's time happens before the
+            // next one (a stop of 2 s ends after 2 s of driving time, not at the frame's end).
+            betweenSteps_ = true;
+            RunDelayedCalls(time_.fixedTime);
+            betweenSteps_ = false;
+        }
     }
     if (fixedAccumulator_ >= Time::kFixedDeltaTime) {
         fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(Time::kFixedDeltaTime));
@@ -513,7 +529,7 @@ void World::RunFrame(float dt) {
     // 5. updates
     RunUpdates();
     // 6. delayed calls and destructions
-    RunDelayedCalls();
+    RunDelayedCalls(time_.time);
     // 7. end of frame
     EndOfFrame();
 }

@@ -169,10 +169,11 @@ private:
         ObjectHandle destroyTarget;
     };
 
+    double ScheduleBase() const;
     void RunStarts();
     void RunFixedSteps(float dt);
     void RunUpdates();
-    void RunDelayedCalls();
+    void RunDelayedCalls(double until);
     void EndOfFrame();
     void RemoveDestroyed();
     void RemoveObject(GameObject& object);
@@ -205,6 +206,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::vector<bool> pauseEvents_;
     double fixedAccumulator_ = 0;
+    bool betweenSteps_ = false;
 
     Time time_;
     Input input_;

@@ -288,7 +288,7 @@ void ArrowControllerScript::Update() {
         RayCheck();
     } else if (input.GetMouseButton(0) && RoadObject) {
         LongPressTime += world.time().deltaTime;
-        if (LongPressTime > LONG_PRESS_LIMIT_TIME) {
+        if (engine::Time::Exceeds(LongPressTime, LONG_PRESS_LIMIT_TIME)) {
             if (!TempLongPressArrowDirection) {
                 DestroyIfShown(TempTapArrowDirection);
                 ShowSelector();

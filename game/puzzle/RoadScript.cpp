@@ -155,6 +155,12 @@ void RoadScript::Update() {
     }
 }
 
+void RoadScript::FixedUpdate() {
+    if (IsRunning()) {
+        PlayerHit();
+    }
+}
+
 void RoadScript::RoadBlinking() {
     _roadTimer += gameObject().world().time().deltaTime;
     if (!(_roadTimer > ROAD_TIME_LIMIT)) {

@@ -104,6 +104,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // The pass test on every physics step as well: a long frame holds several steps, and the engine
+    // must not drive through the centre window between two frames.
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:

@@ -50,6 +50,14 @@ RoadTurnScript::DIRECTION RoadTurnScript::TurnDirection(E_ROAD_TURN_TYPE type, f
 }
 
 void RoadTurnScript::Update() {
+    CentreCheck();
+}
+
+void RoadTurnScript::FixedUpdate() {
+    CentreCheck();
+}
+
+void RoadTurnScript::CentreCheck() {
     engine::GameObject* ply = PlyObj.Get();
     if (PlayerScript::PlayerMode != PlayerScript::E_PLAYER_MODE::SATRT || ply == nullptr) {
         return;

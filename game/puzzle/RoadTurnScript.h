@@ -35,9 +35,14 @@ public:
 
     void Start() override;
     void Update() override;
+    // The centre test on every physics step as well, so that a long frame (several steps) cannot
+    // carry the engine through the corner's centre window unturned.
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
+    // Turns and lines up an engine within the centre window.
+    void CentreCheck();
     // The direction a corner of `type` gives an engine whose heading differs from the type by `angle`.
     static DIRECTION TurnDirection(E_ROAD_TURN_TYPE type, float angle);
 };

@@ -114,14 +114,20 @@ TEST_F(CoreTest, HandlerWriteIsSeenByUpdateOfSameFrameBeforeNextStep) {
     EXPECT_EQ(seen.front(), "fixed saw 0");
 }
 
-TEST_F(CoreTest, FixedStepsAreCappedAtTwoPerFrame) {
+// Game time keeps pace with real time at any frame rate down to 3 frames a second: a frame holds as
+// many 0.02 s steps as it lasts. A longer frame (a hitch) counts as 1/3 s.
+TEST_F(CoreTest, FixedStepsKeepRealTimeUpToTheFrameCap) {
     struct Case {
         float dt;
         int frames;
         int expectedSteps;
+        double expectedTime;
     };
-    for (const Case& c : {Case{1.0f / 60.0f, 60, 50}, Case{1.0f / 30.0f, 30, 50},
-                          Case{1.0f / 120.0f, 120, 50}, Case{0.5f, 4, 8}, Case{0.02f, 10, 10}}) {
+    for (const Case& c :
+         {Case{1.0f / 60.0f, 60, 50, 1.0}, Case{1.0f / 30.0f, 30, 50, 1.0}, Case{1.0f / 120.0f, 120, 50, 1.0},
+          Case{1.0f / 24.0f, 24, 50, 1.0}, Case{0.1f, 10, 50, 1.0}, Case{0.25f, 4, 50, 1.0},
+          Case{1.0f / 3.0f, 3, 50, 1.0}, Case{2.0f, 3, 50, 1.0}, Case{0.02f, 10, 10, 0.2}}) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt);
         World& fresh = World::Reset();
         w = &fresh;
         trace.clear();
@@ -129,9 +135,33 @@ TEST_F(CoreTest, FixedStepsAreCappedAtTwoPerFrame) {
         for (int i = 0; i < c.frames; ++i) {
             w->RunFrame(c.dt);
         }
-        EXPECT_EQ(Count("s.Fixed"), c.expectedSteps) << "dt " << c.dt;
+        EXPECT_EQ(Count("s.Fixed"), c.expectedSteps);
+        EXPECT_NEAR(w->time().time, c.expectedTime, 1e-5);
+        EXPECT_LE(w->time().deltaTime, Time::kMaxDeltaTime);
     }
-    EXPECT_FLOAT_EQ(w->time().deltaTime, 0.02f);
+}
+
+// In a frame of several steps, a delay started in one step ends at the step where its time is up,
+// not at the end of the frame, so what it starts moves on the same steps as at 60 frames a second.
+TEST_F(CoreTest, DelayedCallsFallDueBetweenTheStepsOfALongFrame) {
+    for (float dt : {kFrame60, 0.1f, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        World& fresh = World::Reset();
+        w = &fresh;
+        int steps = 0;
+        int ranAfterStep = -1;
+        Recorder* r = Make("r");
+        r->onFixed = [&](Recorder& self) {
+            if (++steps == 1) {
+                self.Invoke("Later", 0.1f, [&] { ranAfterStep = steps; });
+            }
+        };
+        for (int i = 0; i < 40 && ranAfterStep < 0; ++i) {
+            w->RunFrame(dt);
+        }
+        // Started in step 1 (which ends at 0.02 s), due at 0.12 s: after step 6, before step 7.
+        EXPECT_EQ(ranAfterStep, 6);
+    }
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadNone) {

@@ -1,5 +1,7 @@
 // Tap and swipe input on the tiles, driven through the pointer in the frame loop: the tap cycle, the
 // popup, the long-press threshold, the swipe axis rule, the selector's highlight and the game mode.
+#include <cmath>
+
 #include "game/ui/BoardArea.h"
 #include "tests/game/puzzle_fixture.h"
 
@@ -184,6 +186,36 @@ TEST_F(PuzzleArrow, LongPressStartsOnlyBeyondPointOneFiveSeconds) {
     EXPECT_EQ(Popup(), nullptr) << "the selector replaces the popup";
     // Child 0 shows the controller's current direction.
     EXPECT_EQ(ImageOf(Child(Selector(), 0))->GetComponent<engine::Image>()->sprite, arrows->RoadSprite[1]);
+}
+
+// At the frame rates devices and the sim run at, a hold of the most whole frames that fit in 0.15 s
+// is a tap and one frame more is a long press, although the frames' float durations do not add up
+// to exact multiples (18 frames of 1/120 s sum to 0.15000002).
+TEST_F(PuzzleArrow, TapThresholdHoldsAtRealFrameRates) {
+    RoadScript* a = AddTile("A", {0, 0, 0}, true);
+    Frames(1);
+    const Vec2 at = ScreenOf({0, 0, 0});
+    for (int fps : {30, 60, 120, 144}) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        const float dt = static_cast<float>(1.0 / fps);
+        const int fit = static_cast<int>(std::floor(0.15 * fps + 1e-9)); // frames within 0.15 s
+        for (int held : {fit, fit + 1}) {
+            SCOPED_TRACE(testing::Message() << held << " frames held");
+            const int before = arrows->Direction;
+            Down(at, dt);
+            for (int i = 0; i < held; ++i) {
+                Move(at, dt);
+            }
+            EXPECT_EQ(arrows->IsLongPressFlg, held > fit);
+            EXPECT_EQ(Selector() != nullptr, held > fit);
+            Up(at, dt);
+            if (held == fit) {
+                EXPECT_EQ(arrows->Direction, (before + 1) % ArrowControllerScript::DIRECTION_NUM);
+                EXPECT_EQ(a->Direction(), arrows->Direction) << "a tap puts the next direction on";
+            }
+            Frames(60); // the popup and the selector go
+        }
+    }
 }
 
 struct SwipeCase {
