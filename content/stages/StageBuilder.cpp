@@ -47,7 +47,7 @@ constexpr float kTriggerDepth = 0.2f;
 
 // The speech bubble over a house: its place, text size and the sway the house script gives it.
 constexpr Vec3 kBubbleAt{0, 0.55f, -0.9f};
-constexpr int kBubbleFontSize = 30;
+constexpr int kBubbleFontSize = 32;
 constexpr int kThanksFontSize = 40; // the thanks that replaces the caption once the fire is out
 constexpr float kBubbleCharacterSize = 0.1f;
 constexpr float kBubbleSway = 0.15f;

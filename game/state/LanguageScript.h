@@ -72,10 +72,8 @@ public:
         GACHA_NEW_SKIN = 45,
         HINT_TAP = 46,
         HINT_HOLD = 47,
-        TUTORIAL_DRAG = 48,
-        TUTORIAL_PLAY = 49,
     };
-    static constexpr int DISPLAY_NO_COUNT = 50;
+    static constexpr int DISPLAY_NO_COUNT = 48;
 
     static int LanguageNo();
     static void SetLanguageNo(int value);

@@ -11,8 +11,8 @@ namespace Travane {
 
 namespace {
 
-constexpr float kNarrowWidth = 0.62f; // a Latin letter of the bold font, in line heights
-constexpr float kWideWidth = 1.0f;    // a kana, kanji or full-width sign
+constexpr float kNarrowWidth = 0.55f; // a Latin letter of the bold font, in line heights
+constexpr float kWideWidth = 0.9f;    // a kana, kanji or full-width sign
 
 // The width of one line in line heights, reading UTF-8 sequences as one character each.
 float LineWidth(std::string_view line) {
