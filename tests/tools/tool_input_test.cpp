@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,8 +229,9 @@ TEST_F(ToolInput, StopSignalsEndLongRunsPromptlyWithTheStoreIntact) {
             argv.push_back(nullptr);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int output = ::open((dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
+            ::dup2(output, 1);
             ::dup2(null, 2);
             ::execv(argv[0], argv.data());
             ::_exit(127);
@@ -249,6 +251,12 @@ TEST_F(ToolInput, StopSignalsEndLongRunsPromptlyWithTheStoreIntact) {
         }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        if (std::string(c.name) == "monkey") {
+            // The summary of the events run so far, saying what stopped them.
+            std::ifstream in(dir_ / "stdout.txt");
+            std::string summary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(summary.find("\"stoppedBy\":\"SIGTERM\""), std::string::npos) << summary;
+        }
         if (!fs::exists(data / "save.db")) {
             continue; // levels runs save in subfolders, and may not have reached one
         }

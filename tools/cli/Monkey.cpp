@@ -25,6 +25,7 @@
 #include "game/services/AdMobControllerScript.h"
 #include "game/stage/StageControllerScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "tools/cli/CliSupport.h"
 #include "tools/cli/Sim.h"
 
 namespace firelane {
@@ -310,8 +311,15 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
     // Error lines are counted, and the first few distinct ones kept for the summary.
     int64_t errorLines = 0;
     std::vector<std::string> firstErrors;
-    for (int64_t i = 0; i < options.events; ++i) {
-        std::string what = monkey.Step();
+    // A stop signal ends the run at the next frame; the summary covers the events finished before it.
+    int64_t events = 0;
+    for (int64_t i = 0; i < options.events; ++i, events = i) {
+        std::string what;
+        try {
+            what = monkey.Step();
+        } catch (const StopRequestedError&) {
+            break;
+        }
         recent.push_back(std::to_string(i) + ": " + what);
         if (recent.size() > 20) {
             recent.pop_front();
@@ -361,7 +369,7 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
         }
     }
     nlohmann::json summary = {
-        {"events", options.events},
+        {"events", events},
         {"seed", options.seed},
         {"frames", engine::World::Current().time().frameCount},
         {"gameSeconds", engine::World::Current().time().time},
@@ -372,8 +380,15 @@ int RunMonkey(SimRunner& runner, const MonkeyOptions& options, std::ostream& out
         {"longestStay", {{"scene", longestStayScene}, {"events", longestStay}, {"last", longestStayLast}}},
         {"errorLines", errorLines},
         {"firstErrors", firstErrors}};
+    if (StopRequested()) {
+        summary["stoppedBy"] = StopSignalName();
+    }
     out << DumpJson(summary) << "\n";
     runner.Shutdown();
+    if (StopRequested()) {
+        err << "firelane sim --monkey: stopped by " << StopSignalName() << " after " << events << " events\n";
+        return StoppedExitCode();
+    }
     return kSimOk;
 }
 
