@@ -8,7 +8,8 @@ FUZZ_SEED ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps play test sanitize bench shots fuzz soak memcheck clean format web serve-web test-web
+.PHONY: all deps play test sanitize bench shots fuzz soak memcheck clean format web serve-web test-web \
+  install-check check-source
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -89,6 +90,15 @@ shots: all
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# The layering rules, the format and clang-tidy over the desktop build's sources.
+check-source: $(BUILD)/build.ninja
+	scripts/check-source
+
+# Builds a copy of the sources play-only, installs it into a temporary prefix, packages a .deb, deletes
+# the build and plays from the prefix and from the unpacked package.
+install-check: | deps
+	scripts/test-install
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

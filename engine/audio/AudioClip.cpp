@@ -21,12 +21,11 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
 // The build writes synthesised clips ("Sound/siren") into its own folder; they are found there when
 // the resource root has no file of that name, under the same refusals.
 std::optional<fs::path> ResolveGenerated(std::string_view path) {
-#ifdef FIRELANE_GENERATED_DIR
-    return Resources::ResolveUnder(fs::path(FIRELANE_GENERATED_DIR), path, {".wav", ".ogg"});
-#else
-    (void)path;
-    return std::nullopt;
-#endif
+    const fs::path& root = Resources::GeneratedRoot();
+    if (root.empty()) {
+        return std::nullopt;
+    }
+    return Resources::ResolveUnder(root, path, {".wav", ".ogg"});
 }
 
 } // namespace

@@ -16,6 +16,15 @@ fs::path& RootStorage() {
     return root;
 }
 
+fs::path& GeneratedRootStorage() {
+#ifdef FIRELANE_GENERATED_DIR
+    static fs::path root = fs::path(FIRELANE_GENERATED_DIR);
+#else
+    static fs::path root;
+#endif
+    return root;
+}
+
 void Refuse(std::string_view resourcePath, std::string_view reason) {
     log::Error("Resources: refused path '" + std::string(resourcePath) + "': " + std::string(reason));
 }
@@ -75,6 +84,25 @@ const fs::path& Resources::Root() {
 }
 void Resources::SetRoot(fs::path root) {
     RootStorage() = std::move(root);
+}
+const fs::path& Resources::GeneratedRoot() {
+    return GeneratedRootStorage();
+}
+void Resources::SetGeneratedRoot(fs::path root) {
+    GeneratedRootStorage() = std::move(root);
+}
+
+std::optional<fs::path> Resources::InstalledRoot(const fs::path& executable, std::string_view dataName) {
+    std::error_code ec;
+    const fs::path bin = executable.parent_path();
+    if (bin.empty() || bin.filename() != "bin") {
+        return std::nullopt;
+    }
+    fs::path root = bin.parent_path() / "share" / fs::path(dataName) / "resources";
+    if (!fs::is_directory(root, ec)) {
+        return std::nullopt;
+    }
+    return root;
 }
 
 bool Resources::IsSafePath(std::string_view resourcePath) {

@@ -1,6 +1,8 @@
 // Resources by path: maps a resource path ("Framework/CSV/Language") to a file under the resource root.
 //
-// Contract. The root is process-wide (default: the source tree's content/resources), main thread only.
+// Contract. The root is process-wide, main thread only. It defaults to the source tree's
+// content/resources, for a build run in place; an installed program sets it from its own location
+// (InstalledRoot). A second, generated root holds the files the build writes (synthesised sounds).
 // A resource path is relative, uses '/' and never leaves the root: Resolve refuses, with an error log
 // line naming the path and the reason and without opening anything, any path that is empty,
 // absolute, contains "..", a backslash or a NUL, or whose target (symlinks followed) lies outside the
@@ -24,6 +26,14 @@ public:
     static std::filesystem::path DefaultRoot();
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
+    // Where the build's generated files are looked up (default: the build folder's own; empty when
+    // the build has none).
+    static const std::filesystem::path& GeneratedRoot();
+    static void SetGeneratedRoot(std::filesystem::path root);
+    // The resource folder of a program installed under a prefix, "<prefix>/share/<dataName>/resources"
+    // beside "<prefix>/bin/<program>", when that folder exists.
+    static std::optional<std::filesystem::path> InstalledRoot(const std::filesystem::path& executable,
+                                                              std::string_view dataName);
 
     // The first existing regular file "<root>/<resourcePath><ext>", trying the extensions in order
     // (an empty extension tries the path as it is).
