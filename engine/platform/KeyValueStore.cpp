@@ -172,8 +172,8 @@ fs::path AsideName(const fs::path& file) {
 std::optional<fs::path> MoveAside(const fs::path& file) {
     const fs::path aside = AsideName(file);
     std::error_code ec;
-    if (datafiles::KindOf(file) !=
-        datafiles::Kind::Missing) { // missing: journal files left by a move cut short
+    // The store itself is missing when only journal files are left, by a move that a kill cut short.
+    if (datafiles::KindOf(file) != datafiles::Kind::Missing) {
         fs::rename(file, aside, ec);
         if (ec) {
             log::Error("KeyValueStore: cannot move the damaged store '" + file.string() +
