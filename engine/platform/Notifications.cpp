@@ -201,10 +201,12 @@ void DesktopNotifications::Changed() {
     if (file_.has_parent_path()) {
         std::filesystem::create_directories(file_.parent_path(), ec);
     }
-    // Written beside the file and renamed over it, so a crash leaves the old schedule or the new one.
+    // Written beside the file and renamed over it, so a kill leaves the old schedule or the new one.
+    // Not synced, like the store's own commits: a schedule changes a few times at every pause and
+    // resume, and a power loss may at worst lose the last change (read as damaged and replaced).
     std::string error;
-    const bool ok =
-        datafiles::WriteOwn(file_, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error);
+    const bool ok = datafiles::WriteOwn(
+        file_, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error, false);
     if (!ok && !failing_) {
         log::Error("Notifications: cannot save the schedule to '" + file_.string() + "': " + error);
     }
