@@ -11,6 +11,7 @@
 #include "game/puzzle/SwipeHintScript.h"
 #include "game/puzzle/TutorialHandScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "tests/game/game_scene.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -21,13 +22,7 @@ using Hand = Travane::TutorialHandScript;
 
 class PuzzleTutorialMotion : public game_test::GameTest {
 protected:
-    void StartStage(int stage) {
-        Store().SetInt("NowLevel", stage);
-        Store().SetInt("StageNum", stage);
-        content::Install(*world_);
-        world_->StartScene("GameMain");
-        Frames(3);
-    }
+    void StartStage(int stage) { game_scene::StartStage(*world_, stage); }
     Vec2 CanvasPoint(Vec2 screen) const {
         return engine::Canvas::ScreenPointToLocalPoint(Obj("Canvas")->transform(), screen);
     }

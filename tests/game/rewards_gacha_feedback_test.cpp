@@ -6,6 +6,7 @@
 #include "game/rewards/GachaFeedbackScript.h"
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "tests/game/game_scene.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -24,11 +25,7 @@ protected:
         engine::AudioSource::ClearEvents();
     }
     static int Played(const std::string& clip) {
-        int n = 0;
-        for (const engine::SoundEvent& e : engine::AudioSource::TakeEvents()) {
-            n += e.clip == clip && e.kind != engine::SoundEvent::Kind::Stop ? 1 : 0;
-        }
-        return n;
+        return static_cast<int>(game_scene::TakeSounds(clip).size());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
+#include "tests/game/game_scene.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -64,16 +65,7 @@ protected:
         return {names.begin(), names.end()};
     }
 
-    // Sound events of `clip` since the last call, and from which object.
-    static std::vector<uint64_t> Played(const std::string& clip) {
-        std::vector<uint64_t> from;
-        for (const engine::SoundEvent& e : engine::AudioSource::TakeEvents()) {
-            if (e.clip == clip && e.kind != engine::SoundEvent::Kind::Stop) {
-                from.push_back(e.source);
-            }
-        }
-        return from;
-    }
+    static std::vector<uint64_t> Played(const std::string& clip) { return game_scene::TakeSounds(clip); }
 
     Vec2 ScreenOf(float x, float y) const {
         const engine::Vec3 p = engine::Camera::Main(*world_)->WorldToScreenPoint({x, y, 0});

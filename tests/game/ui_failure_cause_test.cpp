@@ -9,6 +9,7 @@
 #include "game/state/LanguageScript.h"
 #include "game/ui/FailedPanelScript.h"
 #include "game/vehicle/FailureRecord.h"
+#include "tests/game/game_scene.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -19,19 +20,9 @@ using GD = Travane::GlobalDataScript;
 
 class UiFailureCause : public game_test::GameTest {
 protected:
-    void StartStage(int stage) {
-        Store().SetInt("NowLevel", stage);
-        Store().SetInt("StageNum", stage);
-        content::Install(*world_);
-        world_->StartScene("GameMain");
-        Frames(3);
-    }
-    int Played(const std::string& clip) {
-        int n = 0;
-        for (const engine::SoundEvent& e : engine::AudioSource::TakeEvents()) {
-            n += e.clip == clip && e.kind == engine::SoundEvent::Kind::Play ? 1 : 0;
-        }
-        return n;
+    void StartStage(int stage) { game_scene::StartStage(*world_, stage); }
+    static int Played(const std::string& clip) {
+        return static_cast<int>(game_scene::TakeSounds(clip).size());
     }
 };
 

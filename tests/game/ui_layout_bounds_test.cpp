@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/ui/SpeechBubbleFitScript.h"
+#include "tests/game/game_scene.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -70,13 +71,7 @@ protected:
         return b;
     }
 
-    void StartStage(int stage) {
-        Store().SetInt("NowLevel", stage);
-        Store().SetInt("StageNum", stage);
-        content::Install(*world_);
-        world_->StartScene("GameMain");
-        Frames(3);
-    }
+    void StartStage(int stage) { game_scene::StartStage(*world_, stage); }
 
     // Every shown mesh of the stage against every shown HUD and button rectangle.
     void CheckStage(int stage, const char* language) {
