@@ -268,7 +268,7 @@ void SetUpController(World& w, GameObject* root, const StageDef& s) {
         auto* arrows = root->AddComponent<ArrowControllerScript>();
         arrows->RoadMat = DirectionMaterials();
         for (int i = 0; i < 4; ++i) {
-            arrows->RoadSprite[static_cast<size_t>(i + 1)] = std::const_pointer_cast<engine::Sprite>(
+            arrows->RoadSprite[static_cast<size_t>(i) + 1] = std::const_pointer_cast<engine::Sprite>(
                 engine::Sprites::Load("ArrowSprite/" + std::to_string(i)));
         }
         AddSound(root, Travane::ClickSoundScript::CLICK_SOUND); // each change of a tile clicks

@@ -357,7 +357,8 @@ void ParseHouses(Reader& r, const json& houses, StageDef& s) {
             r.Fail(line, where + " lists the cell of another house again");
             continue;
         }
-        s.cells[static_cast<size_t>(def.y * s.width + def.x)].house = static_cast<int>(s.houses.size());
+        s.cells[static_cast<size_t>(def.y) * static_cast<size_t>(s.width) + static_cast<size_t>(def.x)]
+            .house = static_cast<int>(s.houses.size());
         s.houses.push_back(def);
     }
     for (int y = 0; y < s.height; ++y) {
@@ -694,7 +695,8 @@ std::vector<StageError> ValidateStage(const StageDef& s) {
         std::vector<char> seen(s.cells.size(), 0);
         std::queue<std::pair<int, int>> todo;
         todo.emplace(s.startX, s.startY);
-        seen[static_cast<size_t>(s.startY * s.width + s.startX)] = 1;
+        seen[static_cast<size_t>(s.startY) * static_cast<size_t>(s.width) + static_cast<size_t>(s.startX)] =
+            1;
         int reached = 0;
         while (!todo.empty()) {
             auto [x, y] = todo.front();
@@ -705,7 +707,8 @@ std::vector<StageError> ValidateStage(const StageDef& s) {
                 if (!s.IsRoad(nx, ny) || !opens(x, y, side) || !opens(nx, ny, opposite[side])) {
                     continue;
                 }
-                char& mark = seen[static_cast<size_t>(ny * s.width + nx)];
+                char& mark =
+                    seen[static_cast<size_t>(ny) * static_cast<size_t>(s.width) + static_cast<size_t>(nx)];
                 if (!mark) {
                     mark = 1;
                     todo.emplace(nx, ny);
@@ -715,7 +718,8 @@ std::vector<StageError> ValidateStage(const StageDef& s) {
         if (reached != roadCells) {
             for (int y = 0; y < s.height; ++y) {
                 for (int x = 0; x < s.width; ++x) {
-                    if (s.IsRoad(x, y) && !seen[static_cast<size_t>(y * s.width + x)]) {
+                    if (s.IsRoad(x, y) && !seen[static_cast<size_t>(y) * static_cast<size_t>(s.width) +
+                                                static_cast<size_t>(x)]) {
                         fail("the road at " + cellName(x, y) + " is not connected to the start");
                         y = s.height;
                         break;

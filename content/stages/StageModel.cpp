@@ -465,7 +465,7 @@ private:
             if (t.direction == -1) {
                 return;
             }
-            st.dir = static_cast<int>(t.direction);
+            st.dir = t.direction; // NOLINT(bugprone-signed-char-misuse): a small number, -1 to 3
             if (t.piece && t.hitFlg) {
                 t.hitFlg = false;
                 if (++t.transit >= 3) {

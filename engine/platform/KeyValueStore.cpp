@@ -46,8 +46,8 @@ constexpr const char* kUpgradeSteps[] = {"ALTER TABLE kv RENAME TO kv_version1",
 
 // Files of a size far beyond what a store of a few dozen keys needs are not this store's: they are
 // refused as damaged rather than read. The WAL grows to about 4 MB between automatic checkpoints.
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
-constexpr std::uintmax_t kMaxWalBytes = 64u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} * 1024 * 1024;
+constexpr std::uintmax_t kMaxWalBytes = std::uintmax_t{64} * 1024 * 1024;
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-journal", "-shm"};
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

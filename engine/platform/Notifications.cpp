@@ -17,7 +17,7 @@ using nlohmann::json;
 
 constexpr int kFileVersion = 1;
 // A schedule holds a few reminders and channels, a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1024} * 1024;
 
 NotificationChannel ChannelFromJson(const json& j) {
     NotificationChannel c;

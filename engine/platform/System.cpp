@@ -98,10 +98,10 @@ void System::UseRealClock() {
 
 void System::OpenURI(std::string uri) {
     log::Debug("OpenURI: " + uri);
-    State().openedURIs.push_back(std::move(uri));
     if (State().uriOpener) {
         State().uriOpener(uri);
     }
+    State().openedURIs.push_back(std::move(uri));
 }
 const std::vector<std::string>& System::OpenedURIs() {
     return State().openedURIs;

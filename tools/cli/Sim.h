@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/GameHost.h"
 #include "engine/core/Log.h"
+#include "host/GameHost.h"
 #include "tools/cli/SimScript.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ constexpr int kSimOk = 0;
 constexpr int kSimFailed = 1;
 constexpr int kSimMalformed = 2;
 
-constexpr size_t kMaxScriptBytes = 1024 * 1024;
+constexpr size_t kMaxScriptBytes = size_t{1024} * 1024;
 constexpr int64_t kMaxMonkeyEvents = 100000000;
 
 class SimRunner {

@@ -85,7 +85,9 @@ std::string CheckArgs(const SimCommand& c) {
     auto world = [&](size_t i) {
         return need(i, NumberIn(a[i], -kMaxWorld, kMaxWorld), "a world coordinate from -10000 to 10000");
     };
-    auto either = [](std::string first, std::string second) { return first.empty() ? second : first; };
+    auto either = [](const std::string& first, const std::string& second) {
+        return first.empty() ? second : first;
+    };
     auto value = [&](size_t i) {
         return need(i, !engine::text::JsonNestingBeyond(a[i], kMaxValueNesting),
                     "a value nested at most 16 levels deep");

@@ -38,7 +38,7 @@ public:
         int fps = 0;
         bool audio = true;
         bool highDpi = false; // a drawable at the display's pixel density (the browser's canvas)
-        std::string title; // the window's title, as the game names itself
+        std::string title;    // the window's title, as the game names itself
     };
 
     SdlApp();

@@ -94,7 +94,7 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
 }
 
 // The largest picture the cache keeps, with its header.
-constexpr std::uintmax_t kMaxRasterBytes = sizeof kRasterMagic + 8 + 4096u * 4096u * 4u;
+constexpr std::uintmax_t kMaxRasterBytes = sizeof kRasterMagic + 8 + std::uintmax_t{4096} * 4096 * 4;
 
 // Read and written only as the cache's own regular files: a link planted in the data folder is
 // neither read nor written through.
@@ -263,7 +263,7 @@ SDL_Texture* TextureCache::MakeProcedural(int size, bool soft) {
             if (soft) {
                 a = a * a * (3.0f - 2.0f * a);
             }
-            uint8_t* p = px + y * s->pitch + x * 4;
+            uint8_t* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(a * 255.0f);
         }

@@ -136,7 +136,7 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
     item.texture = texture;
     Color shaded = lit ? Scale(color, Shade(n)) : color;
     int grid = subdivide && texture != nullptr ? kGrid : 1;
-    std::vector<Vec2> pts((grid + 1) * (grid + 1));
+    std::vector<Vec2> pts(static_cast<size_t>(grid + 1) * static_cast<size_t>(grid + 1));
     float depthSum = 0;
     for (int j = 0; j <= grid; ++j) {
         for (int i = 0; i <= grid; ++i) {
@@ -151,7 +151,7 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
         }
     }
     item.key = item.ground ? centre.z : depthSum / static_cast<float>(pts.size()) - depthBias_;
-    item.vertices.reserve(static_cast<size_t>(grid * grid * 6));
+    item.vertices.reserve(static_cast<size_t>(grid) * static_cast<size_t>(grid) * 6);
     for (int j = 0; j < grid; ++j) {
         for (int i = 0; i < grid; ++i) {
             auto v = [&](int ii, int jj) {
