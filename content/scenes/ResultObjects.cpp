@@ -265,13 +265,13 @@ engine::GameObject* AddFailedPanel(engine::World& world, engine::GameObject* can
         ui::MakeImage(world, canvas, "PnlGameFailed", {0, -60}, {920, 660}, "UI/Result/panel");
     engine::GameObject* panel = &panelImage->gameObject();
     AddSound(panel, kFailSound);
-    ui::MakeText(world, panel, "TxtFailed", {0, 230}, {800, 140}, ui::Caption(ui::TextId::FAILED_TITLE),
+    ui::MakeText(world, panel, "TxtFailed", {0, 240}, {800, 130}, ui::Caption(ui::TextId::FAILED_TITLE),
                  kTitleFontSize, kInk);
-    engine::Text* cause = ui::MakeText(world, panel, "TxtFailedCause", {0, 100}, {820, 120}, "", 48, kRed);
-    ui::MakeText(world, panel, "TxtFailedHint", {0, -30}, {820, 120}, ui::Caption(ui::TextId::FAILED_HINT),
-                 40, kInk);
+    engine::Text* cause = ui::MakeText(world, panel, "TxtFailedCause", {0, 105}, {820, 130}, "", 46, kRed);
+    ui::MakeText(world, panel, "TxtFailedHint", {0, -45}, {820, 100}, ui::Caption(ui::TextId::FAILED_HINT),
+                 38, kInk);
     engine::GameObject* retry =
-        MakeCaptionedButton(world, panel, "BtnFailedRetry", {0, -200}, {480, 180}, "UI/Result/btn_orange",
+        MakeCaptionedButton(world, panel, "BtnFailedRetry", {0, -210}, {480, 170}, "UI/Result/btn_orange",
                             "Text", ui::Caption(ui::TextId::BTN_RETRY));
     auto* retryScript = retry->AddComponent<Travane::BtnRetryScript>();
     ui::BindPointerUp(retry, retryScript, &Travane::BtnRetryScript::PointerUpUI, "PointerUpUI");
