@@ -101,7 +101,7 @@ install-check: | deps
 	scripts/test-install
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
 # The browser build: build-web/site/ is a static folder any web server can host.
 WEB_BUILD ?= build-web
@@ -114,5 +114,5 @@ serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The site in headless Chromium: first frame, touch play, saves across reloads, phone and tablet sizes.
-test-web: web
-	WEB_BUILD=$(WEB_BUILD) tests/web/run
+test-web: web all
+	WEB_BUILD=$(WEB_BUILD) BUILD=$(BUILD) tests/web/run

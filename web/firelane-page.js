@@ -157,9 +157,13 @@ var FireLane = (function () {
     store(scan(), false);
   }
 
-  // After every frame the game ran: count it, and hand what it wrote to storage.
-  function afterFrame() {
+  // After every frame the game ran: count it, keep its times (the last 600), and hand what it wrote
+  // to storage.
+  function afterFrame(logicMs, drawMs) {
     ++FireLane.frames;
+    const times = FireLane.frameTimes;
+    times.push([logicMs, drawMs]);
+    if (times.length > 600) times.splice(0, times.length - 600);
     persistIfChanged();
   }
 
@@ -211,6 +215,7 @@ var FireLane = (function () {
   return {
     firstFrameMs: null,
     frames: 0,
+    frameTimes: [], // [logic ms, drawing ms] of recent frames
     restore,
     afterFrame,
     persistIfChanged,

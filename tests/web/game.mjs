@@ -1,5 +1,9 @@
 // Driving the game in a page: waiting on its state, finding things on its screen and touching them
 // with real touch events (the browser's own, through the DevTools protocol).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 const DESIGN_WIDTH = 1080;
 const DESIGN_HEIGHT = 1920;
@@ -127,4 +131,40 @@ export async function colourCount(browser, png) {
   } finally {
     await page.close();
   }
+}
+
+// Makes a save with the desktop game (`firelane sim --data-dir` running `script`) and puts its files
+// into the site's browser storage as the page keeps them, from another page of the same site while
+// the game is not running. The next visit of the game starts from that save.
+export async function seedSave(page, siteUrl, desktopBinary, script) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'firelane-web-seed-'));
+  const files = {};
+  try {
+    execFileSync(desktopBinary, ['sim', '--data-dir', dataDir, script],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'pipe' });
+    for (const name of readdirSync(dataDir)) {
+      if (statSync(join(dataDir, name)).isFile()) files[name] = [...readFileSync(join(dataDir, name))];
+    }
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+  await page.goto(new URL('manifest.webmanifest', siteUrl).href);
+  await page.evaluate(async (entries) => {
+    const db = await new Promise((res, rej) => {
+      const r = indexedDB.open('firelane', 1);
+      r.onupgradeneeded = () => r.result.createObjectStore('files');
+      r.onsuccess = () => res(r.result);
+      r.onerror = () => rej(r.error);
+    });
+    await new Promise((res, rej) => {
+      const tx = db.transaction('files', 'readwrite');
+      tx.objectStore('files').clear();
+      for (const [name, bytes] of Object.entries(entries)) {
+        tx.objectStore('files').put({ contents: new Uint8Array(bytes) }, name);
+      }
+      tx.oncomplete = res;
+      tx.onerror = () => rej(tx.error);
+    });
+    db.close();
+  }, files);
 }

@@ -2,14 +2,12 @@
 // keeps its saves across reloads and fits phone and tablet screens. One browser profile runs through
 // the steps in order, as one player would; screenshots of each step go to build-web/shots/.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launch } from './browser.mjs';
-import { Finger, colourCount, frames, gameFrame, locate, snapshot, started, until } from './game.mjs';
+import { Finger, colourCount, frames, gameFrame, locate, seedSave, snapshot, started, until } from './game.mjs';
 import { serveSite } from './server.mjs';
 
 const repo = resolve(import.meta.dirname, '../..');
@@ -163,44 +161,13 @@ test('a swipe stage is cleared with touch taps and holds', async () => {
 // A save made by the desktop game (a skin owned, coins) is put into the browser's storage as the
 // page would keep it; the page then picks the skin with touch, and a reload keeps it.
 test('reload keeps the saved level, coins and skin', async (t) => {
-  let dataDir;
   try {
     statSync(desktop);
   } catch {
     t.skip(`the desktop build (${desktop}) is needed to make the seed save`);
     return;
   }
-  dataDir = mkdtempSync(join(tmpdir(), 'firelane-web-seed-'));
-  try {
-    execFileSync(desktop, ['sim', '--data-dir', dataDir, join(repo, 'tests/web/seed.sim')],
-      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'pipe' });
-    const files = {};
-    for (const name of readdirSync(dataDir)) {
-      if (statSync(join(dataDir, name)).isFile()) files[name] = [...readFileSync(join(dataDir, name))];
-    }
-    // Another page of the same site, without the game running, writes the store.
-    await page.goto(new URL('manifest.webmanifest', url).href);
-    await page.evaluate(async (entries) => {
-      const db = await new Promise((res, rej) => {
-        const r = indexedDB.open('firelane', 1);
-        r.onupgradeneeded = () => r.result.createObjectStore('files');
-        r.onsuccess = () => res(r.result);
-        r.onerror = () => rej(r.error);
-      });
-      await new Promise((res, rej) => {
-        const tx = db.transaction('files', 'readwrite');
-        tx.objectStore('files').clear();
-        for (const [name, bytes] of Object.entries(entries)) {
-          tx.objectStore('files').put({ contents: new Uint8Array(bytes) }, name);
-        }
-        tx.oncomplete = res;
-        tx.onerror = () => rej(tx.error);
-      });
-      db.close();
-    }, files);
-  } finally {
-    rmSync(dataDir, { recursive: true, force: true });
-  }
+  await seedSave(page, url, desktop, join(repo, 'tests/web/seed.sim'));
   await page.goto(url, { waitUntil: 'load' });
   await started(page);
   let s = await levelReady(3);

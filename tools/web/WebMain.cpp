@@ -6,8 +6,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -70,15 +68,17 @@ void Frame() {
     game.lastMs = nowMs;
     host.SetPaused(game.sdl.Paused());
     const bool ran = host.Frame(dt);
+    const double logicMs = emscripten_get_now() - nowMs;
     ForwardLog(game);
     if (ran && !host.Paused()) {
         game.sdl.PlaySounds();
         game.sdl.Draw(host.World());
         game.sdl.Present();
     }
+    const double drawMs = emscripten_get_now() - nowMs - logicMs;
     // Whatever this frame wrote into the data folder (the pause frame's saves too) goes to the
-    // browser's storage now.
-    EM_ASM({ FireLane.afterFrame(); });
+    // browser's storage now; the frame's logic and drawing times go to the page's figures.
+    EM_ASM({ FireLane.afterFrame($0, $1); }, logicMs, drawMs);
     if (ran && !game.firstFramePresented) {
         game.firstFramePresented = true;
         EM_ASM({ FireLane.firstFrame(); });
@@ -143,8 +143,6 @@ int main() {
     // The canvas takes the page's size at the device's pixel density; SDL follows later resizes.
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2"); // WebGL, which the browser rasterises itself
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     engine::sdl::SdlApp::Options options;
     options.width = cssWidth >= 1 ? static_cast<int>(cssWidth) : 540;
     options.height = cssHeight >= 1 ? static_cast<int>(cssHeight) : 960;

@@ -71,6 +71,9 @@ bool RenderDriverChosen() {
 
 // A GPU shows as a DRM render node; without one Mesa can only offer llvmpipe or softpipe.
 bool GpuPresent() {
+#ifdef __EMSCRIPTEN__
+    return true; // a browser's WebGL: the browser rasterises it, on its GPU or its own fallback
+#else
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
         if (entry.path().filename().string().rfind("renderD", 0) == 0) {
@@ -78,6 +81,7 @@ bool GpuPresent() {
         }
     }
     return false;
+#endif
 }
 
 // The GL_RENDERER string of an OpenGL renderer's context (empty for other renderers).
