@@ -1,7 +1,7 @@
 # The browser build's program: the game's libraries and the SDL back end compiled to WebAssembly,
 # emitted as firelane.js + firelane.wasm (the page and the data package are put beside them by
 # scripts/build-web).
-set_source_files_properties(engine/audio/AudioClip.cpp PROPERTIES
+set_source_files_properties(engine/platform/Resources.cpp PROPERTIES
   COMPILE_DEFINITIONS FIRELANE_GENERATED_DIR="/game/generated")
 add_executable(firelane_web tools/web/WebMain.cpp)
 set_target_properties(firelane_web PROPERTIES OUTPUT_NAME firelane SUFFIX .js)
