@@ -225,6 +225,15 @@ public:
         }
         return nullptr;
     }
+    // Calls fn(T&) for each component of type T, in order, without building a list (for per-frame
+    // walks); fn must not add or remove components.
+    template <class T, class Fn> void ForEachComponent(Fn&& fn) const {
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                fn(*t);
+            }
+        }
+    }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {

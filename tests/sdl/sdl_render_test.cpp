@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/backend/sdl/UiDrawer.h"
+#include "engine/backend/sdl/WorldDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
@@ -326,6 +328,59 @@ TEST_F(SdlRender, AScreenDimmingCoversTheBarsOfAWideWindowAndOtherImagesLeaveThe
         EXPECT_LT(dimmed, 150) << "the bar is dimmed by half";
         dim->gameObject().SetActive(false);
         EXPECT_EQ(barAfterDrawing(), 255) << "an image inside the screen leaves the bar alone";
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+TEST_F(SdlRender, AStillGroundIsDrawnOnceIntoTheStaticLayerAndAChangeShowsAtOnce) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1080, 1920);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    {
+        sdl::Painter painter(r);
+        sdl::TextureCache textures(r);
+        sdl::FontCache fonts(r);
+        sdl::EffectDrawer effects(painter, textures);
+        sdl::WorldDrawer drawer(painter, textures, fonts, effects);
+        World& w = World::Current();
+        GameObject* cam = MakeCamera(w);
+        Materials::Register("SdlTest/Red", Material{"Red", {0.9f, 0.1f, 0.1f, 1}, "", "unlit"});
+        Materials::Register("SdlTest/Blue", Material{"Blue", {0.1f, 0.1f, 0.9f, 1}, "", "unlit"});
+        std::vector<MeshRenderer*> tiles;
+        for (int i = 0; i < 12; ++i) {
+            tiles.push_back(MakePlane(w, "Tile" + std::to_string(i),
+                                      {float(i % 4) - 1.5f, float(i / 4) - 1, 0}, {1, 1, 0},
+                                      Materials::Load("SdlTest/Red")));
+        }
+        w.RunFrame(1.0f / 60.0f);
+        Vec3 at = cam->GetComponent<Camera>()->WorldToScreenPoint({-1.5f, -1, 0});
+        auto colourAfterDrawing = [&] {
+            SDL_RenderClear(r);
+            drawer.Draw(w);
+            SDL_RenderFlush(r);
+            int x = int(at.x / 2), y = int(960 - at.y / 2);
+            Uint32 px = static_cast<Uint32*>(target->pixels)[y * target->pitch / 4 + x];
+            Uint8 c[4];
+            SDL_GetRGBA(px, target->format, &c[0], &c[1], &c[2], &c[3]);
+            return std::array<int, 3>{c[0], c[1], c[2]};
+        };
+        for (int frame = 0; frame < 4; ++frame) {
+            EXPECT_GT(colourAfterDrawing()[0], 200) << frame;
+        }
+        EXPECT_EQ(drawer.LayerRenderCount(), 1u) << "drawn once, copied after";
+        EXPECT_EQ(drawer.LastLayerItemCount(), tiles.size());
+
+        tiles[0]->SetSharedMaterial(Materials::Load("SdlTest/Blue"));
+        auto changed = colourAfterDrawing();
+        EXPECT_GT(changed[2], 200) << "the changed tile shows in the frame it changed";
+        EXPECT_LT(changed[0], 60);
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_GT(colourAfterDrawing()[2], 200) << frame;
+        }
+        EXPECT_EQ(drawer.LayerRenderCount(), 2u) << "drawn again once the change held still";
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);

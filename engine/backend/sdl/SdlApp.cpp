@@ -299,6 +299,13 @@ bool SdlApp::PumpEvents(World& world) {
         case SDL_APP_DIDENTERFOREGROUND:
             m.minimised = false;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The static layer's texture lost what it held: it is drawn again.
+            if (m.worldDrawer) {
+                m.worldDrawer->DropLayer();
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:

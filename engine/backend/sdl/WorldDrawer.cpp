@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/EffectDrawer.h"
 #include "engine/backend/sdl/FontCache.h"
@@ -136,7 +137,8 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
     item.texture = texture;
     Color shaded = lit ? Scale(color, Shade(n)) : color;
     int grid = subdivide && texture != nullptr ? kGrid : 1;
-    std::vector<Vec2> pts(static_cast<size_t>(grid + 1) * static_cast<size_t>(grid + 1));
+    const int count = (grid + 1) * (grid + 1);
+    Vec2 pts[(kGrid + 1) * (kGrid + 1)];
     float depthSum = 0;
     for (int j = 0; j <= grid; ++j) {
         for (int i = 0; i <= grid; ++i) {
@@ -150,8 +152,11 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
             depthSum += d;
         }
     }
-    item.key = item.ground ? centre.z : depthSum / static_cast<float>(pts.size()) - depthBias_;
-    item.vertices.reserve(static_cast<size_t>(grid) * static_cast<size_t>(grid) * 6);
+    if (OffScreen(pts, count)) {
+        return;
+    }
+    item.key = item.ground ? centre.z : depthSum / static_cast<float>(count) - depthBias_;
+    item.first = static_cast<uint32_t>(pool_.size());
     for (int j = 0; j < grid; ++j) {
         for (int i = 0; i < grid; ++i) {
             auto v = [&](int ii, int jj) {
@@ -176,10 +181,24 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
             // An exact screen rectangle may be drawn by the software renderer as a plain stretched copy,
             // which loses a turned picture's orientation: a hundredth of a pixel keeps it a true mesh.
             a.pos.x += 0.01f;
-            item.vertices.insert(item.vertices.end(), {a, b, cc, a, cc, d});
+            for (const Vertex& out : {a, b, cc, a, cc, d}) {
+                pool_.push_back(out);
+            }
         }
     }
-    items_.push_back(std::move(item));
+    item.count = static_cast<uint32_t>(pool_.size()) - item.first;
+    items_.push_back(item);
+}
+
+bool WorldDrawer::OffScreen(const Vec2* points, int count) const {
+    float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, points[i].x);
+        x1 = std::max(x1, points[i].x);
+        y0 = std::min(y0, points[i].y);
+        y1 = std::max(y1, points[i].y);
+    }
+    return x1 < 0.0f || y1 < 0.0f || x0 > view_.width || y0 > view_.height;
 }
 
 void WorldDrawer::Triangle(const Vec3 p[3], Color color, bool lit) {
@@ -192,17 +211,24 @@ void WorldDrawer::Triangle(const Vec3 p[3], Color color, bool lit) {
     item.order = order_++;
     Color shaded = lit ? Scale(color, Shade(n)) : color;
     float depthSum = 0;
+    Vec2 pts[3];
     for (int i = 0; i < 3; ++i) {
-        Vec2 s;
         float d = 0;
-        if (!view_.Project(p[i], s, d)) {
+        if (!view_.Project(p[i], pts[i], d)) {
             return;
         }
         depthSum += d;
-        item.vertices.push_back({s, shaded, {0, 0}});
+    }
+    if (OffScreen(pts, 3)) {
+        return;
     }
     item.key = depthSum / 3.0f;
-    items_.push_back(std::move(item));
+    item.first = static_cast<uint32_t>(pool_.size());
+    item.count = 3;
+    for (const Vec2& at : pts) {
+        pool_.push_back({at, shaded, {0, 0}});
+    }
+    items_.push_back(item);
 }
 
 void WorldDrawer::Box(const Mat4& m, Vec3 centre, Vec3 size, Color color, SDL_Texture* topTexture, bool lit) {
@@ -388,16 +414,28 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
         if (!ok) {
             continue;
         }
+        if (OffScreen(p, 4)) {
+            continue;
+        }
         item.key = dsum / 4.0f - 0.02f - text.depthBias; // in front of the face it sits on
         Vertex ll{p[0], text.color, {0, 1}}, ul{p[1], text.color, {0, 0}}, ur{p[2], text.color, {1, 0}},
             lr{p[3], text.color, {1, 1}};
-        item.vertices = {ll, ul, ur, ll, ur, lr};
-        items_.push_back(std::move(item));
+        PushQuad(item, ll, ul, ur, lr);
     }
 }
 
+void WorldDrawer::PushQuad(Item& item, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+    item.first = static_cast<uint32_t>(pool_.size());
+    item.count = 6;
+    for (const Vertex& v : {a, b, c, a, c, d}) {
+        pool_.push_back(v);
+    }
+    items_.push_back(item);
+}
+
 void WorldDrawer::Effect(GameObject& object, ParticleSystem& system) {
-    std::vector<Puff> puffs;
+    std::vector<Puff>& puffs = puffs_;
+    puffs.clear();
     effects_.Puffs(looks_, system, puffs);
     Vec3 scale = object.transform().LossyScale();
     float unit = std::max({std::fabs(scale.x), std::fabs(scale.y), 0.01f});
@@ -427,8 +465,11 @@ void WorldDrawer::Effect(GameObject& object, ParticleSystem& system) {
         item.texture = textures_.SoftDot();
         Vertex a{centre - along + across, puff.color, {0, 1}}, b{centre - along - across, puff.color, {0, 0}},
             c{centre + along - across, puff.color, {1, 0}}, e{centre + along + across, puff.color, {1, 1}};
-        item.vertices = {a, b, c, a, c, e};
-        items_.push_back(std::move(item));
+        Vec2 corners[4] = {a.pos, b.pos, c.pos, e.pos};
+        if (OffScreen(corners, 4)) {
+            continue;
+        }
+        PushQuad(item, a, b, c, e);
     }
 }
 
@@ -459,27 +500,30 @@ void WorldDrawer::Draw(World& world) {
     if (auto* light = world.FindObjectOfType<Light>(); light != nullptr && light->Enabled()) {
         light_ = 0.55f + 0.45f * std::clamp(light->intensity, 0.0f, 1.4f);
     }
-    for (GameObject* o : world.AllObjects()) {
-        if (o->IsDestroyed() || !o->ActiveInHierarchy() || Canvas::Of(*o) != nullptr) {
-            continue;
+    pool_.clear();
+    world.ForEachObject([this](GameObject& o) {
+        if (o.IsDestroyed() || !o.ActiveInHierarchy() || Canvas::Of(o) != nullptr) {
+            return;
         }
-        for (auto* mr : o->GetComponents<MeshRenderer>()) {
-            if (mr->Enabled()) {
-                depthBias_ = mr->mesh.depthBias;
-                Mesh(*o, *mr);
+        o.ForEachComponent<MeshRenderer>([&](MeshRenderer& mr) {
+            if (mr.Enabled()) {
+                depthBias_ = mr.mesh.depthBias;
+                Mesh(o, mr);
             }
-        }
+        });
         depthBias_ = 0.0f;
-        if (auto* tm = o->GetComponent<TextMesh>()) {
-            Text3D(*o, *tm);
+        if (auto* tm = o.GetComponent<TextMesh>()) {
+            Text3D(o, *tm);
         }
-        for (auto* ps : o->GetComponents<ParticleSystem>()) {
-            if (ps->IsPlaying()) {
-                Effect(*o, *ps);
+        o.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
+            if (ps.IsPlaying()) {
+                Effect(o, ps);
             }
-        }
-    }
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        });
+    });
+    // Every item has its own order, so this is the one order a stable sort would give (without the
+    // buffer a stable sort allocates).
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.ground != b.ground) {
             return a.ground;
         }
@@ -488,19 +532,118 @@ void WorldDrawer::Draw(World& world) {
         }
         return a.order < b.order;
     });
+    size_t ground = 0;
+    while (ground < items_.size() && items_[ground].ground) {
+        ++ground;
+    }
+    size_t held = StaticLayer(ground, bg);
+    DrawItems(held, items_.size());
+    lastItems_ = items_.size();
+    lastLayerItems_ = held;
+}
+
+void WorldDrawer::DrawItems(size_t begin, size_t end) {
     // Runs of items with the same texture go to the renderer in one call.
-    std::vector<Vertex> batch;
+    batch_.clear();
     SDL_Texture* batchTexture = nullptr;
-    for (const Item& item : items_) {
-        if (item.texture != batchTexture && !batch.empty()) {
-            painter_.Triangles(batch, batchTexture);
-            batch.clear();
+    for (size_t i = begin; i < end; ++i) {
+        const Item& item = items_[i];
+        if (item.texture != batchTexture && !batch_.empty()) {
+            painter_.Triangles(batch_, batchTexture);
+            batch_.clear();
         }
         batchTexture = item.texture;
-        batch.insert(batch.end(), item.vertices.begin(), item.vertices.end());
+        batch_.insert(batch_.end(), pool_.begin() + item.first, pool_.begin() + item.first + item.count);
     }
-    painter_.Triangles(batch, batchTexture);
-    lastItems_ = items_.size();
+    if (!batch_.empty()) {
+        painter_.Triangles(batch_, batchTexture);
+    }
+}
+
+uint64_t WorldDrawer::HashOf(const Item& item) const {
+    uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(item.texture);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pool_.data() + item.first);
+    const size_t size = static_cast<size_t>(item.count) * sizeof(Vertex);
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return h ^ item.count;
+}
+
+size_t WorldDrawer::StaticLayer(size_t ground, Color background) {
+    SDL_Renderer* r = painter_.Renderer();
+    hashes_.resize(ground);
+    for (size_t i = 0; i < ground; ++i) {
+        hashes_[i] = HashOf(items_[i]);
+    }
+    const float scale = painter_.OutputScale();
+    const int width = static_cast<int>(std::lround(view_.width * scale));
+    const int height = static_cast<int>(std::lround(view_.height * scale));
+    size_t held = layerHashes_.size();
+    bool reuse = layer_ != nullptr && layerWidth_ == width && layerHeight_ == height && held > 0 &&
+                 held <= ground && std::equal(layerHashes_.begin(), layerHashes_.end(), hashes_.begin());
+    if (!reuse) {
+        // The ground items that stayed as they were since the last frame make the new layer; what
+        // moves is drawn over it each frame.
+        size_t same = 0;
+        while (same < ground && same < previousHashes_.size() && hashes_[same] == previousHashes_[same]) {
+            ++same;
+        }
+        held = same >= kMinLayerItems && RenderLayer(same, width, height, background) ? same : 0;
+        layerHashes_.assign(hashes_.begin(), hashes_.begin() + static_cast<std::ptrdiff_t>(held));
+    }
+    previousHashes_.assign(hashes_.begin(), hashes_.end());
+    if (held > 0) {
+        // Opaque and at the window's own size: a plain copy, no blending and no scaling.
+        SDL_FRect all{0, 0, view_.width, view_.height};
+        SDL_RenderCopyF(r, layer_, nullptr, &all);
+    }
+    return held;
+}
+
+bool WorldDrawer::RenderLayer(size_t count, int width, int height, Color background) {
+    SDL_Renderer* r = painter_.Renderer();
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (layer_ == nullptr || layerWidth_ != width || layerHeight_ != height) {
+        DropLayer();
+        layer_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (layer_ == nullptr) {
+            return false; // no render targets: everything is drawn each frame
+        }
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        layerWidth_ = width;
+        layerHeight_ = height;
+    }
+    if (SDL_SetRenderTarget(r, layer_) != 0) {
+        DropLayer();
+        return false;
+    }
+    SDL_RenderSetScale(r, static_cast<float>(width) / view_.width, static_cast<float>(height) / view_.height);
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(background.r * 255), static_cast<Uint8>(background.g * 255),
+                           static_cast<Uint8>(background.b * 255), 255);
+    SDL_RenderClear(r);
+    DrawItems(0, count);
+    SDL_SetRenderTarget(r, nullptr);
+    ++layerRenders_;
+    return true;
+}
+
+void WorldDrawer::DropLayer() {
+    if (layer_ != nullptr) {
+        SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+    }
+    layerWidth_ = layerHeight_ = 0;
+    layerHashes_.clear();
+}
+
+WorldDrawer::~WorldDrawer() {
+    DropLayer();
 }
 
 } // namespace engine::sdl
