@@ -196,15 +196,14 @@ void TextureCache::Clear() {
 }
 
 const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& file, float drawnPixels) {
-    const std::string name = file.string();
-    if (failed_.count(name) != 0) {
-        return nullptr;
-    }
-    const bool svg = file.extension() == ".svg";
+    const std::string& name = file.native();
+    const bool svg = name.ends_with(".svg");
     const int step = svg ? SizeStep(drawnPixels) : 0;
-    const std::string key = name + "#" + std::to_string(step);
-    if (auto it = entries_.find(key); it != entries_.end()) {
+    if (auto it = entries_.find(KeyView{name, step}); it != entries_.end()) {
         return &it->second;
+    }
+    if (failed_.find(std::string_view(name)) != failed_.end()) {
+        return nullptr;
     }
     SDL_Surface* surface = nullptr;
     float slice = 0;
@@ -233,11 +232,26 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &entries_.emplace(key, e).first->second;
+    return &entries_.emplace(Key{name, step}, e).first->second;
+}
+
+const TextureCache::Entry* TextureCache::ForSpriteVariant(std::string_view path, int n, float drawnPixels) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "#%d", n);
+    // The variant's path is made once; later lookups build nothing.
+    variantKey_.assign(path);
+    variantKey_ += suffix;
+    auto it = variants_.find(std::string_view(variantKey_));
+    if (it == variants_.end()) {
+        std::string name(path);
+        name += "_" + std::to_string(n);
+        it = variants_.emplace(variantKey_, std::move(name)).first;
+    }
+    return ForSpritePath(it->second, drawnPixels);
 }
 
 const TextureCache::Entry* TextureCache::ForSpritePath(std::string_view path, float drawnPixels) {
-    if (path.empty() || failed_.count(path) != 0) {
+    if (path.empty() || failed_.find(path) != failed_.end()) {
         return nullptr;
     }
     SpritePtr sprite = Sprites::Load(path);

@@ -40,6 +40,8 @@ public:
     const Entry* ForFile(const std::filesystem::path& file, float drawnPixels);
     // The same for a sprite resource path (a material's texture); unknown paths are remembered.
     const Entry* ForSpritePath(std::string_view path, float drawnPixels);
+    // Variant `n` of a sprite path ("<path>_<n>"), or nullptr when there is none.
+    const Entry* ForSpriteVariant(std::string_view path, int n, float drawnPixels);
     // An SVG rasterised with `step` pixels on its longer side (`natural`: the file's own size), read
     // back from the sprite cache when it is there; the caller frees it. nullptr when it cannot be read.
     static SDL_Surface* RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural);
@@ -52,7 +54,26 @@ private:
     SDL_Texture* MakeProcedural(int size, bool soft);
 
     SDL_Renderer* renderer_;
-    std::map<std::string, Entry> entries_;
+    // By file and size step; looked up without building a key.
+    struct Key {
+        std::string file;
+        int step = 0;
+    };
+    struct KeyView {
+        std::string_view file;
+        int step = 0;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return std::string_view(a.file) != std::string_view(b.file)
+                       ? std::string_view(a.file) < std::string_view(b.file)
+                       : a.step < b.step;
+        }
+    };
+    std::map<Key, Entry, KeyLess> entries_;
+    std::map<std::string, std::string, std::less<>> variants_; // "<path>#<n>" -> "<path>_<n>"
+    std::string variantKey_;                                   // scratch, keeps its capacity
     std::set<std::string, std::less<>> failed_;
     SDL_Texture* softDot_ = nullptr;
     SDL_Texture* white_ = nullptr;

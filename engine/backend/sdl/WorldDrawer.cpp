@@ -341,8 +341,7 @@ void WorldDrawer::Mesh(GameObject& object, MeshRenderer& renderer) {
                          wy = static_cast<int32_t>(std::lround(mid.y));
                     uint32_t h = static_cast<uint32_t>(wx * 73856093) ^ static_cast<uint32_t>(wy * 19349663);
                     if (int v = static_cast<int>(h % 8); v >= 1 && v <= 3) {
-                        if (auto* e =
-                                textures_.ForSpritePath(mat->texture + "_" + std::to_string(v), drawn)) {
+                        if (auto* e = textures_.ForSpriteVariant(mat->texture, v, drawn)) {
                             cell = e->texture;
                         }
                     }
