@@ -420,6 +420,7 @@ void World::RunDelayedCalls(double until) {
         auto owner = c.owner.lock();
         if (owner && owner->IsAttached() && !owner->gameObject().IsDestroyed()) {
             c.call();
+            RunWatches();
         }
     }
 }
@@ -469,6 +470,7 @@ void World::RunFixedSteps(float dt) {
         time_.fixedTime += Time::kFixedDeltaTime;
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         ++steps;
+        RunWatches();
         if (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDeltaTime && steps < Time::kMaxStepsPerFrame) {
             // More steps follow in this frame: what fell due by this step's time happens before the
             // next one (a stop of 2 s ends after 2 s of driving time, not at the frame's end).
@@ -517,8 +519,10 @@ void World::RunFrame(float dt) {
             }
         }
     }
-    // 2. starts
+    // 2. starts (of objects made between frames; those made in a frame started at its end)
+    RunWatches();
     RunStarts();
+    RunWatches();
     // 3. fixed steps
     RunFixedSteps(time_.deltaTime);
     // 4. input, then UI events
@@ -526,8 +530,10 @@ void World::RunFrame(float dt) {
     for (size_t i = 0; i < subsystems_.size(); ++i) {
         subsystems_[i]->DispatchInput();
     }
+    RunWatches();
     // 5. updates
     RunUpdates();
+    RunWatches();
     // 6. delayed calls and destructions
     RunDelayedCalls(time_.time);
     // 7. end of frame
@@ -536,10 +542,43 @@ void World::RunFrame(float dt) {
 
 void World::EndOfFrame() {
     RemoveDestroyed();
-    if (pendingScene_) {
-        std::string next = std::move(*pendingScene_);
-        pendingScene_.reset();
-        SwitchScene(next);
+    // The frame is drawn after this: whatever was made or enabled in it, a new scene included,
+    // starts first, and so does what those starts make, so that no drawn frame shows an object
+    // before its Start. A switch asked for by a start happens here too. The rounds are bounded so
+    // that a Start that always makes another object cannot hold the frame forever; what is left
+    // starts at the beginning of the next frame.
+    for (int round = 0; round < kMaxStartRounds; ++round) {
+        if (pendingScene_) {
+            std::string next = std::move(*pendingScene_);
+            pendingScene_.reset();
+            SwitchScene(next);
+        }
+        if (startQueue_.empty()) {
+            break;
+        }
+        RunStarts();
+        RunWatches();
+        RemoveDestroyed();
+    }
+}
+
+void World::WatchPasses(Behaviour& owner, std::function<void()> watch) {
+    watches_.push_back({owner.weak_from_this(), std::move(watch)});
+}
+
+void World::RunWatches() {
+    if (watches_.empty()) {
+        return;
+    }
+    std::erase_if(watches_, [](const Watch& w) { return w.owner.expired(); });
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        auto owner = watches_[i].owner.lock();
+        auto* b = static_cast<Behaviour*>(owner.get());
+        if (b != nullptr && b->IsAttached() && b->started_ && b->IsActiveAndEnabled() &&
+            !b->gameObject().IsDestroyed()) {
+            std::function<void()> watch = watches_[i].watch; // a watch may add watches
+            watch();
+        }
     }
 }
 
@@ -602,6 +641,7 @@ void World::Shutdown() {
     }
     RemoveDestroyed();
     delayed_.clear();
+    watches_.clear();
     startQueue_.clear();
     awakeQueue_.clear();
     pendingScene_.reset();

@@ -3,16 +3,19 @@
 // Contract. One World serves the process (World::Current()); tests make a fresh one with
 // World::Reset(). Each RunFrame(dt) runs, in order:
 //   1. pause / resume callbacks queued since the last frame;
-//   2. Start of every behaviour created or enabled since the last frame (objects created during a
-//      frame start here, at the beginning of the next one, before its physics);
-//   3. fixed steps of 0.02 s, at most two per frame (dt is capped, so a long frame slows game
-//      time): every started behaviour's FixedUpdate, then each subsystem's physics step (which
-//      delivers trigger callbacks);
+//   2. Start of every behaviour created or enabled between frames (by the front end, a pause
+//      callback or a service); those made during a frame started at its end (step 7);
+//   3. fixed steps of 0.02 s, as many as the frame holds (dt is capped at 1/3 s): every started
+//      behaviour's FixedUpdate, then each subsystem's physics step (which delivers trigger
+//      callbacks); delayed calls that fall due before a further step of the frame run before it;
 //   4. input: the pointer's state for this frame, then each subsystem's input dispatch (UI events);
 //   5. Update of every started, active behaviour, in creation order;
 //   6. delayed calls and delayed destructions that fell due, in due-time order;
-//   7. end of frame: destroyed objects are removed (their handles read as none from now on), then a
-//      requested scene switch happens.
+//   7. end of frame: destroyed objects are removed (their handles read as none from now on), a
+//      requested scene switch happens, then Start of everything made or enabled during the frame
+//      and of what those starts make, so the front end never draws an object before its Start.
+// Pass watches (WatchPasses) run between the passes: after steps 1, 2, 4, 5, every fixed step and
+// every delayed call.
 // Subsystems (physics, UI, services) plug in before step 1 and into steps 3, 4 and 7 through the
 // Subsystem interface.
 #pragma once
@@ -148,6 +151,14 @@ public:
         return nullptr;
     }
 
+    // ---- pass watches
+    // Calls `watch` at every boundary between the passes of a frame while `owner` is started,
+    // active and enabled: after the pause callbacks, after the starts, after each fixed step, after
+    // the input dispatch, after the updates and after each delayed call. A value written in any
+    // pass is thereby seen before the next pass can write over it (the game scene answers a
+    // request to load the next level this way). Dropped with its owner.
+    void WatchPasses(Behaviour& owner, std::function<void()> watch);
+
     // ---- delayed calls (used by Behaviour::Invoke)
     void ScheduleCall(Behaviour* owner, std::string name, float delay, std::function<void()> call);
     void CancelCalls(const Behaviour* owner, std::string_view name); // empty name: all
@@ -171,6 +182,7 @@ private:
 
     double ScheduleBase() const;
     void RunStarts();
+    void RunWatches();
     void RunFixedSteps(float dt);
     void RunUpdates();
     void RunDelayedCalls(double until);
@@ -190,7 +202,14 @@ private:
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::weak_ptr<Component>> awakeQueue_;
     int buildDepth_ = 0;
+    struct Watch {
+        std::weak_ptr<Component> owner;
+        std::function<void()> watch;
+    };
+    static constexpr int kMaxStartRounds = 8;
+
     std::vector<DelayedCall> delayed_;
+    std::vector<Watch> watches_;
     uint64_t delayedSeq_ = 0;
     uint64_t nextObjectId_ = 1;
     uint64_t nextBehaviourOrder_ = 1;

@@ -41,6 +41,10 @@ void GameMainScript::Awake() {
 void GameMainScript::Start() {
     WriteStartUpValues();
     LoadLevelStage();
+    // NEXT may be written in any pass of a frame (a button's handler, another script's Update, a
+    // delayed call); the old engine's next physics step would write FAILED or CLEAR over it. The
+    // request is answered at the first boundary between passes after it is written.
+    gameObject().world().WatchPasses(*this, [this] { AnswerNext(); });
 
     if (GAManagerScript::instance != nullptr) {
         GAManagerScript::instance->GACompleteEventSend("Start");
@@ -86,6 +90,10 @@ void GameMainScript::WriteStartUpValues() {
 }
 
 void GameMainScript::Update() {
+    AnswerNext();
+}
+
+void GameMainScript::AnswerNext() {
     if (GlobalDataScript::GameMode() == GlobalDataScript::E_GAME_MODE::NEXT) {
         LoadLevelStage();
         GlobalDataScript::SetGameMode(GlobalDataScript::E_GAME_MODE::PLAY);

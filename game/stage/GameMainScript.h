@@ -23,6 +23,9 @@ public:
     // What the game scene writes into the game state before its first frame: level count, progress
     // step, the item table of the skins, the gacha prices and the roulette amounts.
     static void WriteStartUpValues();
+    // Answers NEXT: loads the level of the current stage number and writes PLAY. Runs in the
+    // per-frame step and at every boundary between the passes of a frame (World::WatchPasses).
+    void AnswerNext();
 
     void Awake() override;
     void Start() override;

@@ -80,22 +80,104 @@ protected:
 
 constexpr float kFrame60 = 1.0f / 60.0f;
 
-TEST_F(CoreTest, ObjectCreatedDuringUpdateStartsBeforeNextFramesPhysics) {
+// An object made during a frame starts at that frame's end, before the frame is drawn, and so does
+// what its Start makes; both then take part from the next frame's physics on.
+TEST_F(CoreTest, ObjectCreatedDuringAFrameStartsAtItsEndBeforeItIsDrawn) {
     Recorder* a = Make("a");
     a->onUpdate = [&](Recorder& self) {
         if (w->Find("b") == nullptr) {
-            Make("b");
+            Recorder* b = Make("b");
+            b->onStart = [&](Recorder&) { Make("c"); };
         }
         self.onUpdate = nullptr;
     };
-    w->RunFrame(0.02f); // a starts, a updates and creates b (awake now)
-    ASSERT_EQ(Count("b.Awake"), 1);
-    EXPECT_EQ(Count("b.Start"), 0);
+    w->RunFrame(0.02f); // a starts, a updates and makes b; b starts and makes c; c starts
+    EXPECT_EQ(Count("c.Start"), 1);
     EXPECT_EQ(Count("b.Update"), 0);
     trace.clear();
     w->RunFrame(0.02f);
-    std::vector<std::string> expected = {"b.Start", "a.Fixed", "b.Fixed", "a.Update", "b.Update"};
+    std::vector<std::string> expected = {"a.Fixed", "b.Fixed", "c.Fixed", "a.Update", "b.Update", "c.Update"};
     EXPECT_EQ(trace, expected);
+}
+
+// A scene switched to at a frame's end has started, with what its starts made, when RunFrame
+// returns: the front end draws it prepared. A switch asked for by one of those starts follows at once.
+TEST_F(CoreTest, SceneSwitchedToIsStartedBeforeTheFrameIsDrawn) {
+    w->RegisterScene("A", [](World& world) { world.CreateObject("inA"); });
+    w->RegisterScene("B", [&](World&) {
+        Recorder* b = Make("b");
+        b->onStart = [&](Recorder&) { Make("madeByB"); };
+    });
+    w->RegisterScene("C", [&](World&) {
+        Recorder* c = Make("c");
+        c->onStart = [&](Recorder&) { w->LoadScene("B"); };
+    });
+    w->StartScene("A");
+    w->RunFrame(kFrame60);
+    w->LoadScene("B");
+    w->RunFrame(kFrame60);
+    EXPECT_EQ(w->SceneName(), "B");
+    EXPECT_EQ(Count("b.Start"), 1);
+    EXPECT_EQ(Count("madeByB.Start"), 1);
+    EXPECT_EQ(Count("b.Update"), 0) << "the first update comes in the next frame";
+    trace.clear();
+    w->LoadScene("C");
+    w->RunFrame(kFrame60);
+    EXPECT_EQ(w->SceneName(), "B") << "C asked for B in its Start";
+    EXPECT_EQ(Count("c.Start"), 1);
+    EXPECT_EQ(Count("b.Start"), 1);
+}
+
+// A value written in any pass of a frame is seen by a pass watch before the next pass runs: after a
+// later behaviour's Update, after a delayed call, after a fixed step.
+TEST_F(CoreTest, PassWatchSeesAWriteBeforeTheNextPassCanOverwriteIt) {
+    enum class Writer { Update, Delayed, Fixed };
+    for (Writer where : {Writer::Update, Writer::Delayed, Writer::Fixed}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        World& fresh = World::Reset();
+        w = &fresh;
+        int mode = 0; // 1 = a request, 2 = what the other passes write while no request is pending
+        int answered = 0;
+        Recorder* watcher = Make("watcher");
+        watcher->onStart = [&](Recorder& self) {
+            w->WatchPasses(self, [&] {
+                if (mode == 1) {
+                    ++answered;
+                    mode = 0;
+                }
+            });
+        };
+        Recorder* other = Make("other");
+        bool requested = false;
+        auto request = [&] {
+            if (!requested) {
+                requested = true;
+                mode = 1;
+            }
+        };
+        other->onFixed = [&](Recorder&) {
+            if (where == Writer::Fixed && w->time().frameCount == 3) {
+                request();
+            } else {
+                mode = 2; // the old stage's physics writing its outcome on every step
+            }
+        };
+        other->onUpdate = [&](Recorder& self) {
+            if (w->time().frameCount != 3) {
+                return;
+            }
+            if (where == Writer::Update) {
+                request();
+            } else if (where == Writer::Delayed) {
+                self.Invoke("Request", 0.0f, request);
+                self.Invoke("Overwrite", 0.0f, [&] { mode = 2; });
+            }
+        };
+        for (int i = 0; i < 6; ++i) {
+            w->RunFrame(0.05f); // two or three fixed steps a frame
+        }
+        EXPECT_EQ(answered, 1);
+    }
 }
 
 TEST_F(CoreTest, HandlerWriteIsSeenByUpdateOfSameFrameBeforeNextStep) {

@@ -105,13 +105,13 @@ TEST(SimRunnerTest, ExitCodes) {
 
 TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {
     const std::string stage4 = "store-int NowLevel 4\nstore-int StageNum 4\nstore-int TutorialFlg 1\nboot\n";
-    const std::string drag = "drag-piece 0 3 5\nexpect pieces.0.IsUsed == true\n";
+    // Stage 4 offers three of the four buttons; the stage is set up by the end of the boot frame.
     std::string output;
-    EXPECT_EQ(RunSim(stage4 + drag, &output), kSimFailed);
+    EXPECT_EQ(RunSim(stage4 + "drag-piece 3 3 5\n", &output), kSimFailed);
     EXPECT_NE(output.find(":5: "), std::string::npos) << output;
-    EXPECT_NE(output.find("\"ImgArrow_0\" is not shown"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"ImgArrow_3\" is not shown"), std::string::npos) << output;
 
-    EXPECT_EQ(RunSim(stage4 + "frames 1\n" + drag), kSimOk);
+    EXPECT_EQ(RunSim(stage4 + "drag-piece 0 3 5\nexpect pieces.0.IsUsed == true\n"), kSimOk);
 }
 
 TEST(SimRunnerTest, StoreValuesSurviveRestartOnTheSameDataFolder) {

@@ -314,10 +314,7 @@ bool SimRunner::DragPiece(int piece, float worldX, float worldY, std::string& er
     const engine::GameObject* button = engine::World::Current().Find(name);
     const auto* image = button->GetComponent<engine::Image>();
     if (image == nullptr || !image->Enabled()) {
-        error =
-            "piece button \"" + name +
-            "\" is not shown (a stage shows its piece buttons in the frame after it loads: run `frames 1` "
-            "after boot)";
+        error = "piece button \"" + name + "\" is not shown (this stage does not offer it)";
         return false;
     }
     float tx = 0, ty = 0;
