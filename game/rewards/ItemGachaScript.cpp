@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
 #include "game/rewards/RewardUtil.h"
 
@@ -61,6 +62,10 @@ void ItemGachaScript::InitGachaAnim() {
     }
     if (NotGetItems.empty()) {
         return;
+    }
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    if (!store.HasKey(SAVE_ROLL_SELECT_OBJ)) {
+        store.SetString(SAVE_ROLL_SELECT_OBJ, GD::SelectItemKeyName());
     }
     StartTime = Now();
     rewards::SetShown(EffectRay, false);
@@ -127,6 +132,7 @@ void ItemGachaScript::EndSteps() {
         }
         item->OpenItem();
         GD::SetSelectItemKeyName(item->KeyName());
+        engine::KeyValueStore::Current().DeleteKey(SAVE_ROLL_SELECT_OBJ);
         if (engine::Image* image = ImgGachaItemSelect.Get()) {
             image->color = engine::Color::White();
         }
@@ -144,6 +150,49 @@ void ItemGachaScript::EndSteps() {
     if (!GD::GetNotHaveItem()) {
         rewards::SetShown(GachaParent, false);
     }
+}
+
+void ItemGachaScript::OnDestroy() {
+    if (AnimMode == ANIME_IDLE) {
+        return;
+    }
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    if (store.HasKey(SAVE_ROLL_SELECT_OBJ)) {
+        GD::SetSelectItemKeyName(store.GetString(SAVE_ROLL_SELECT_OBJ));
+        store.DeleteKey(SAVE_ROLL_SELECT_OBJ);
+    }
+    AnimMode = ANIME_IDLE;
+}
+
+void ItemGachaScript::RestoreSelectionAtLoad() {
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    if (!store.HasKey(SAVE_ROLL_SELECT_OBJ)) {
+        return; // no roll was cut short: the saved selection is the player's
+    }
+    const std::string before = store.GetString(SAVE_ROLL_SELECT_OBJ);
+    const GD::ItemPtr selected = GD::GetSelectItemObj();
+    if (selected == nullptr || selected->GetFlg() != ItemObjScript::GET_FLG_TRUE) {
+        GD::ItemPtr fallback;
+        for (const GD::ItemPtr& item : GD::ItemObjList()) {
+            if (item->GetFlg() != ItemObjScript::GET_FLG_TRUE) {
+                continue;
+            }
+            if (item->KeyName() == before) {
+                fallback = item;
+                break;
+            }
+            if (fallback == nullptr) {
+                fallback = item;
+            }
+        }
+        if (fallback != nullptr) {
+            engine::log::Error("ItemGachaScript: the selected skin \"" + GD::SelectItemKeyName() +
+                               "\" is not owned (a gacha roll was cut short); \"" + fallback->KeyName() +
+                               "\" is selected");
+            GD::SetSelectItemKeyName(fallback->KeyName());
+        }
+    }
+    store.DeleteKey(SAVE_ROLL_SELECT_OBJ);
 }
 
 void ItemGachaScript::HideEffect() {

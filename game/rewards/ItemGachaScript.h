@@ -26,6 +26,9 @@ public:
     static constexpr int ANIME_START = 1;
     static constexpr int ANIME_DECELERATE = 2;
     static constexpr int ANIME_END = 3;
+    // While a roll runs, the skin selected before it: each cursor step saves the skin under the
+    // cursor as the selection, which must not outlive a roll cut short (quit, killed).
+    static constexpr const char* SAVE_ROLL_SELECT_OBJ = "GachaRollSelectObj";
 
     engine::ObjectHandle GachaParent; // hidden once no skin is left to win
     engine::ObjectHandle EffectRay;   // light rays around the won skin
@@ -46,6 +49,13 @@ public:
 
     void Start() override;
     void Update() override;
+    // A roll cut short by leaving the scene or closing the app puts the selection back.
+    void OnDestroy() override;
+
+    // At load, once the item table is known, after a roll that was killed half way: a selected skin
+    // that is not owned is replaced by the skin selected before the roll, or else by the first
+    // owned skin, with a log line. Clears the roll's key.
+    static void RestoreSelectionAtLoad();
 
     // Coin gacha button.
     void PointerUpGacha();

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/Catalogue.h"
+#include "game/rewards/ItemGachaScript.h"
 #include "game/services/AdMobControllerScript.h"
 #include "game/services/GAManagerScript.h"
 #include "game/state/GlobalDataScript.h"
@@ -69,6 +70,7 @@ void GameMainScript::WriteStartUpValues() {
         prefabs.push_back(PLAYER_PREFAB_PATH + std::to_string(n));
     }
     GlobalDataScript::InitItems(icons, prefabs);
+    Travane::ItemGachaScript::RestoreSelectionAtLoad();
 
     std::vector<int>& prices = GlobalDataScript::GachaPrice();
     prices.clear();
