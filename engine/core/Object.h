@@ -148,8 +148,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // A behaviour without its own Update or FixedUpdate runs these once; the frame loop then stops
+    // calling them (a stage's thousands of tiles cost nothing in the steps they do not use).
+    virtual void Update() { hooksUnused_ |= kNoUpdate; }
+    virtual void FixedUpdate() { hooksUnused_ |= kNoFixedUpdate; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -181,6 +183,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool enabledCalled_ = false;
+    static constexpr uint8_t kNoUpdate = 1;
+    static constexpr uint8_t kNoFixedUpdate = 2;
+    uint8_t hooksUnused_ = 0; // the hooks above this behaviour does not override
     uint64_t creationOrder_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };

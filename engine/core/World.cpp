@@ -151,6 +151,7 @@ void World::OnComponentAttached(GameObject& object, Component& component) {
     }
     b->creationOrder_ = nextBehaviourOrder_++;
     behaviours_.push_back(b->weak_from_this());
+    behaviourHooksUnused_.push_back(0);
     if (buildDepth_ > 0) {
         awakeQueue_.push_back(b->weak_from_this());
     } else if (object.ActiveInHierarchy()) {
@@ -454,6 +455,9 @@ void World::RunFixedSteps(float dt) {
     while (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDeltaTime && steps < Time::kMaxStepsPerFrame) {
         time_.inFixedStep = true;
         for (size_t i = 0; i < behaviours_.size(); ++i) {
+            if ((behaviourHooksUnused_[i] & Behaviour::kNoFixedUpdate) != 0) {
+                continue;
+            }
             auto c = behaviours_[i].lock();
             if (!c) {
                 continue;
@@ -461,6 +465,7 @@ void World::RunFixedSteps(float dt) {
             auto* b = static_cast<Behaviour*>(c.get());
             if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
                 b->FixedUpdate();
+                behaviourHooksUnused_[i] = b->hooksUnused_;
             }
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) {
@@ -486,6 +491,9 @@ void World::RunFixedSteps(float dt) {
 
 void World::RunUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
+        if ((behaviourHooksUnused_[i] & Behaviour::kNoUpdate) != 0) {
+            continue;
+        }
         auto c = behaviours_[i].lock();
         if (!c) {
             continue;
@@ -493,6 +501,7 @@ void World::RunUpdates() {
         auto* b = static_cast<Behaviour*>(c.get());
         if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
             b->Update();
+            behaviourHooksUnused_[i] = b->hooksUnused_;
         }
     }
 }
@@ -631,7 +640,19 @@ void World::RemoveDestroyed() {
         std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
         doomed.clear();
     }
-    std::erase_if(behaviours_, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        if (behaviours_[i].expired()) {
+            continue;
+        }
+        if (kept != i) {
+            behaviours_[kept] = std::move(behaviours_[i]);
+            behaviourHooksUnused_[kept] = behaviourHooksUnused_[i];
+        }
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    behaviourHooksUnused_.resize(kept);
 }
 
 void World::Shutdown() {

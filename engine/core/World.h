@@ -199,6 +199,9 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::weak_ptr<Component>> behaviours_; // creation order
+    // Per entry of behaviours_: the hooks its behaviour was seen not to override (Behaviour's flags),
+    // read without locking the entry so that the steps skip them at the cost of a byte.
+    std::vector<uint8_t> behaviourHooksUnused_;
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::weak_ptr<Component>> awakeQueue_;
     int buildDepth_ = 0;

@@ -123,7 +123,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Register(PhysicsComponent& component) {
     GameObject& object = component.gameObject();
     assert(&object.world() == &world_);
-    BodyRecord& record = bodies_[object.Id()];
+    auto [it, added] = bodies_.try_emplace(object.Id());
+    BodyRecord& record = it->second;
+    orderStale_ = orderStale_ || added;
     record.object = &object;
     record.dirty = true;
     component.serial_ = nextSerial_++;
@@ -144,10 +146,9 @@ void PhysicsWorld::OnObjectRemoved(GameObject& object) {
     if (it == bodies_.end()) {
         return;
     }
-    if (it->second.body != nullptr) {
-        b2world_->DestroyBody(it->second.body);
-    }
+    Release(it->second);
     bodies_.erase(it);
+    orderStale_ = true;
     uint64_t id = object.Id();
     std::erase_if(overlapping_, [id](const Pair& p) { return p.objectA == id || p.objectB == id; });
 }
@@ -166,64 +167,144 @@ void PhysicsWorld::FixedStep(float dt) {
     DeliverTriggers();
 }
 
-void PhysicsWorld::SyncBodies() {
-    for (auto it = bodies_.begin(); it != bodies_.end();) {
-        BodyRecord& record = it->second;
-        if (record.dirty && !Rebuild(record)) {
-            it = bodies_.erase(it);
-            continue;
-        }
-        bool live = IsLive(*record.object);
-        if (record.body->IsEnabled() != live) {
-            record.body->SetEnabled(live);
-        }
-        if (live && record.object->transform().Version() != record.syncedVersion) {
-            PushTransform(record);
-        }
-        ++it;
+void PhysicsWorld::RefreshOrder() {
+    if (!orderStale_) {
+        return;
     }
+    order_.clear();
+    dynamic_.clear();
+    for (auto& [id, record] : bodies_) {
+        order_.push_back(&record);
+        if (record.body != nullptr && record.chunk < 0) {
+            dynamic_.push_back(&record);
+        }
+    }
+    orderStale_ = false;
+}
+
+void PhysicsWorld::SyncBodies() {
+    RefreshOrder();
+    bool emptied = false;
+    for (BodyRecord* record : order_) {
+        if (record->dirty) {
+            orderStale_ = true; // the body's type may change with its components
+            if (!Rebuild(*record)) {
+                emptied = true;
+                continue;
+            }
+        }
+        bool live = IsLive(*record->object);
+        if (record->live != live) {
+            SetLive(*record, live);
+        }
+        if (live && record->object->transform().Version() != record->syncedVersion) {
+            PushTransform(*record);
+        }
+    }
+    if (emptied) {
+        std::erase_if(bodies_, [](const auto& entry) { return entry.second.body == nullptr; });
+    }
+    RefreshOrder();
+}
+
+void PhysicsWorld::Release(BodyRecord& record) {
+    if (record.chunk >= 0) {
+        StaticChunk& chunk = chunks_[static_cast<size_t>(record.chunk)];
+        for (b2Fixture* f : record.fixtures) {
+            chunk.body->DestroyFixture(f);
+        }
+        --chunk.records;
+        chunkHint_ = std::min(chunkHint_, static_cast<size_t>(record.chunk));
+        record.chunk = -1;
+    } else if (record.body != nullptr) {
+        b2world_->DestroyBody(record.body);
+    }
+    record.body = nullptr;
+    record.fixtures.clear();
+    record.tags.clear();
 }
 
 bool PhysicsWorld::Rebuild(BodyRecord& record) {
-    if (record.body != nullptr) {
-        b2world_->DestroyBody(record.body);
-        record.body = nullptr;
-        record.tags.clear();
-    }
+    Release(record);
     GameObject& object = *record.object;
     if (!HasPhysics(object)) {
         return false;
     }
     const Transform& t = object.transform();
-    Vec3 p = t.Position();
-    b2BodyDef def;
-    // A kinematic Rigidbody stays a dynamic body: Box2D's kinematic bodies never touch static sensors.
-    def.type = object.GetComponent<Rigidbody>() != nullptr ? b2_dynamicBody : b2_staticBody;
-    def.position.Set(p.x, p.y);
-    def.angle = t.EulerAngles().z * kDeg2Rad;
-    def.fixedRotation = true;
-    def.enabled = IsLive(object);
-    record.body = b2world_->CreateBody(&def);
+    record.live = IsLive(object);
+    if (object.GetComponent<Rigidbody>() != nullptr) {
+        // A kinematic Rigidbody stays a dynamic body: Box2D's kinematic bodies never touch static sensors.
+        Vec3 p = t.Position();
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(p.x, p.y);
+        def.angle = t.EulerAngles().z * kDeg2Rad;
+        def.fixedRotation = true;
+        def.enabled = record.live;
+        record.body = b2world_->CreateBody(&def);
+    } else {
+        while (chunkHint_ < chunks_.size() && chunks_[chunkHint_].records >= kRecordsPerChunk) {
+            ++chunkHint_;
+        }
+        if (chunkHint_ == chunks_.size()) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            chunks_.push_back({b2world_->CreateBody(&def), 0});
+        }
+        record.chunk = static_cast<int>(chunkHint_);
+        ++chunks_[chunkHint_].records;
+        record.body = chunks_[chunkHint_].body;
+    }
     record.syncedVersion = t.Version();
     BuildFixtures(record);
     record.dirty = false;
     return true;
 }
 
+void PhysicsWorld::SetLive(BodyRecord& record, bool live) {
+    record.live = live;
+    if (record.chunk < 0) {
+        record.body->SetEnabled(live);
+        return;
+    }
+    // On the shared body an object switched off has no fixtures, as a disabled Box2D body has no
+    // proxies: switching costs a tree insertion or removal and nothing meets it meanwhile.
+    BuildFixtures(record);
+    record.syncedVersion = record.object->transform().Version();
+}
+
 void PhysicsWorld::BuildFixtures(BodyRecord& record) {
-    while (b2Fixture* f = record.body->GetFixtureList()) {
+    for (b2Fixture* f : record.fixtures) {
         record.body->DestroyFixture(f);
     }
+    record.fixtures.clear();
     record.tags.clear();
     GameObject& object = *record.object;
-    Vec2 scale = PlanarScale(object.transform());
+    const Transform& t = object.transform();
+    if (record.chunk >= 0 && !record.live) {
+        return;
+    }
+    Vec2 scale = PlanarScale(t);
     record.builtScale = scale;
+    // On the shared static body a box carries its object's world pose; on an own body its local one.
+    const bool baked = record.chunk >= 0;
+    const Vec3 position = t.Position();
+    const float angle = t.EulerAngles().z * kDeg2Rad;
+    const float c = std::cos(angle), sn = std::sin(angle);
     auto add = [&](const std::shared_ptr<Component>& collider, uint64_t serial, Vec2 center, Vec2 size,
                    bool is2D) {
         float hx = std::max(std::fabs(size.x * scale.x) * 0.5f, kMinHalfExtent);
         float hy = std::max(std::fabs(size.y * scale.y) * 0.5f, kMinHalfExtent);
+        b2Vec2 local(center.x * scale.x, center.y * scale.y);
         b2PolygonShape shape;
-        shape.SetAsBox(hx, hy, b2Vec2(center.x * scale.x, center.y * scale.y), 0.0f);
+        if (baked) {
+            shape.SetAsBox(
+                hx, hy,
+                b2Vec2(position.x + c * local.x - sn * local.y, position.y + sn * local.x + c * local.y),
+                angle);
+        } else {
+            shape.SetAsBox(hx, hy, local, 0.0f);
+        }
         // Box2D pads polygons with a skin of 0.01 that would make boxes meet before they touch.
         shape.m_radius = 0.0f;
         auto tag = std::make_unique<FixtureTag>(FixtureTag{collider, object.Id(), serial, is2D});
@@ -234,18 +315,18 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
         def.filter.categoryBits = is2D ? kCategory2D : kCategory3D;
         def.filter.maskBits = is2D ? kCategory2D : kCategory3D;
         def.userData.pointer = reinterpret_cast<uintptr_t>(tag.get());
-        record.body->CreateFixture(&def);
+        record.fixtures.push_back(record.body->CreateFixture(&def));
         record.tags.push_back(std::move(tag));
     };
-    for (const auto& c : object.Components()) {
-        if (auto* box = dynamic_cast<const BoxCollider*>(c.get())) {
+    for (const auto& comp : object.Components()) {
+        if (auto* box = dynamic_cast<const BoxCollider*>(comp.get())) {
             if (box->Enabled()) {
-                add(c, box->serial_, {box->Center().x, box->Center().y}, {box->Size().x, box->Size().y},
+                add(comp, box->serial_, {box->Center().x, box->Center().y}, {box->Size().x, box->Size().y},
                     false);
             }
-        } else if (auto* box2 = dynamic_cast<const BoxCollider2D*>(c.get())) {
+        } else if (auto* box2 = dynamic_cast<const BoxCollider2D*>(comp.get())) {
             if (box2->Enabled()) {
-                add(c, box2->serial_, box2->Offset(), box2->Size(), true);
+                add(comp, box2->serial_, box2->Offset(), box2->Size(), true);
             }
         }
     }
@@ -253,17 +334,20 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
 
 void PhysicsWorld::PushTransform(BodyRecord& record) {
     const Transform& t = record.object->transform();
-    if (!(PlanarScale(t) == record.builtScale)) {
-        BuildFixtures(record);
+    if (record.chunk >= 0 || !(PlanarScale(t) == record.builtScale)) {
+        BuildFixtures(record); // a static record's boxes are baked at its pose
     }
-    Vec3 p = t.Position();
-    record.body->SetTransform(b2Vec2(p.x, p.y), t.EulerAngles().z * kDeg2Rad);
+    if (record.chunk < 0) {
+        Vec3 p = t.Position();
+        record.body->SetTransform(b2Vec2(p.x, p.y), t.EulerAngles().z * kDeg2Rad);
+    }
     record.syncedVersion = t.Version();
 }
 
 void PhysicsWorld::DriveBodies() {
-    for (auto& [id, record] : bodies_) {
-        if (record.body->GetType() != b2_dynamicBody || !record.body->IsEnabled()) {
+    for (BodyRecord* entry : dynamic_) {
+        BodyRecord& record = *entry;
+        if (!record.body->IsEnabled()) {
             continue;
         }
         const Rigidbody* rb = record.object->GetComponent<Rigidbody>();
@@ -278,8 +362,9 @@ void PhysicsWorld::DriveBodies() {
 }
 
 void PhysicsWorld::ReadBackPositions() {
-    for (auto& [id, record] : bodies_) {
-        if (record.body->GetType() != b2_dynamicBody || !record.body->IsEnabled()) {
+    for (BodyRecord* entry : dynamic_) {
+        BodyRecord& record = *entry;
+        if (!record.body->IsEnabled()) {
             continue;
         }
         const Rigidbody* rb = record.object->GetComponent<Rigidbody>();

@@ -1,4 +1,7 @@
-// The physics subsystem: one Box2D body per object with physics components, stepped with the frame loop.
+// The physics subsystem: Box2D bodies for the objects with physics components, stepped with the frame loop.
+// An object with a Rigidbody has a dynamic body of its own; the fixtures of objects without one (a
+// stage's tiles, zones, pickups: thousands of them) sit on a few shared static bodies, baked at their
+// object's world pose, so that Box2D's per-body work in every step stays small.
 //
 // Contract. Owns the b2World (gravity zero, one unit = one metre) and every body in it; components
 // register in OnAttached and unregister in OnDetached. Get it with world.Subsystem_<PhysicsWorld>().
@@ -28,6 +31,7 @@
 
 class b2World;
 class b2Body;
+class b2Fixture;
 
 namespace engine {
 
@@ -63,12 +67,21 @@ private:
     };
     struct BodyRecord {
         GameObject* object = nullptr; // valid until OnObjectRemoved, which drops the record
-        b2Body* body = nullptr;
+        b2Body* body = nullptr;       // its own dynamic body, or the shared static one its fixtures sit on
+        int chunk = -1;               // index into chunks_ for a static record
+        bool live = false;            // the enabled state last applied
         bool dirty = true;
         uint64_t syncedVersion = 0; // transform version the body last matched
         Vec2 builtScale{1, 1};      // lossy scale the fixtures were built for
         std::vector<std::unique_ptr<FixtureTag>> tags;
+        std::vector<b2Fixture*> fixtures; // one per tag
     };
+    // A shared static body and how many records' fixtures it carries.
+    struct StaticChunk {
+        b2Body* body = nullptr;
+        int records = 0;
+    };
+    static constexpr int kRecordsPerChunk = 32;
     // Two overlapping colliders, the one with the smaller (object id, serial) first.
     struct Pair {
         uint64_t objectA, serialA, objectB, serialB;
@@ -78,8 +91,11 @@ private:
     };
     enum class Contact { Enter, Stay, Exit };
 
+    void RefreshOrder();
     void SyncBodies();
     bool Rebuild(BodyRecord& record); // false when the object has no physics components left
+    void Release(BodyRecord& record); // its body or its fixtures on the shared body
+    void SetLive(BodyRecord& record, bool live);
     void BuildFixtures(BodyRecord& record);
     void PushTransform(BodyRecord& record);
     void DriveBodies();
@@ -92,9 +108,17 @@ private:
     [[maybe_unused]] World& world_; // checked against in debug builds
     std::unique_ptr<b2World> b2world_;
     std::map<uint64_t, BodyRecord> bodies_; // by object id: steps and ray casts run in id order
-    std::vector<Pair> overlapping_;         // reported pairs of the last step, sorted
-    std::vector<Pair> currentPairs_;        // scratch of DeliverTriggers
-    std::vector<Pair> previousPairs_;       // scratch of DeliverTriggers
+    // The records in id order and the dynamic ones among them, remade after a body is added, removed
+    // or rebuilt: a step walks these instead of the map, and only the few dynamic bodies are driven
+    // and read back.
+    std::vector<StaticChunk> chunks_;
+    size_t chunkHint_ = 0; // where the search for a chunk with room starts
+    std::vector<BodyRecord*> order_;
+    std::vector<BodyRecord*> dynamic_;
+    bool orderStale_ = true;
+    std::vector<Pair> overlapping_;   // reported pairs of the last step, sorted
+    std::vector<Pair> currentPairs_;  // scratch of DeliverTriggers
+    std::vector<Pair> previousPairs_; // scratch of DeliverTriggers
     std::vector<std::shared_ptr<Component>> deliveryScratch_;
     uint64_t nextSerial_ = 1;
 };

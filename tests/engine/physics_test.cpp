@@ -121,6 +121,59 @@ TEST_F(PhysicsTest, ThreeDAndTwoDCollidersMeetOnlyTheirOwnKind) {
     EXPECT_EQ(std::find(log.begin(), log.end(), "enter2d Coin"), log.end());
 }
 
+// Still triggers (no Rigidbody) share static bodies in bulk, their boxes placed at their objects' world
+// pose: the body meets them where their transforms put them (moved, rotated, offset, parented), and
+// only while their objects are active, however many there are.
+TEST_F(PhysicsTest, StillTriggersMeetTheBodyWhereTheyStandAndOnlyWhileActive) {
+    Vehicle({0, 0, 0}, {0, 0, 0});
+    std::vector<GameObject*> far;
+    for (int i = 0; i < 100; ++i) {
+        far.push_back(Trigger("Far" + std::to_string(i), {10.0f + 3.0f * static_cast<float>(i), 0, 0}));
+    }
+    GameObject* near = Trigger("Near", {0, 0, 0});
+    // A box offset along its object's X, the object turned a quarter: the offset points along world Y.
+    GameObject* arm = w->CreateObject("Arm");
+    arm->transform().SetPosition({0, -2, 0});
+    arm->transform().SetEulerAngles({0, 0, 90});
+    GameObject* reach = Trigger("Reach", {0, -2, 0}, {0.5f, 0.5f, 0.5f});
+    reach->transform().SetParent(&arm->transform(), false);
+    reach->transform().SetLocalPosition({0, 0, 0}); // the arm's own pose
+    reach->GetComponent<BoxCollider>()->SetCenter({2, 0, 0});
+    GameObject* away = Trigger("Away", {0, -2, 0}, {0.5f, 0.5f, 0.5f});
+    away->transform().SetParent(&arm->transform(), false);
+    away->transform().SetLocalPosition({0, 0, 0}); // the arm's own pose
+    away->GetComponent<BoxCollider>()->SetCenter({-2, 0, 0});
+    auto count = [&](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+
+    Steps(1);
+    EXPECT_EQ(count("enter Near"), 1);
+    EXPECT_EQ(count("enter Reach"), 1);
+    EXPECT_EQ(count("enter Away"), 0);
+    EXPECT_EQ(count("enter Far0"), 0);
+
+    log.clear();
+    near->SetActive(false);
+    Steps(1);
+    EXPECT_EQ(count("stay Near"), 0);
+    near->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(count("enter Near"), 1);
+
+    log.clear();
+    far[57]->transform().SetPosition({0.2f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(count("enter Far57"), 1);
+    arm->transform().SetEulerAngles({0, 0, -90}); // the arm turns: Away's box swings onto the body
+    Steps(1);
+    EXPECT_EQ(count("enter Away"), 1);
+    EXPECT_EQ(count("exit Reach"), 1);
+
+    log.clear();
+    w->Destroy(far[57]);
+    Steps(2);
+    EXPECT_EQ(count("stay Far57"), 0);
+}
+
 TEST_F(PhysicsTest, DestroyingTheOtherObjectInsideACallbackIsSafe) {
     GameObject* car = Vehicle({0, 0, 0}, {4, 0, 0});
     car->GetComponent<ContactLog>()->destroyOtherOnEnter = true;
