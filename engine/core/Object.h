@@ -305,6 +305,7 @@ private:
     int layer_ = Layer::Default;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    bool removing_ = false; // taken out of the world in this round of World::RemoveDestroyed
     bool persistent_ = false;
     uint64_t id_ = 0;
     Transform transform_;

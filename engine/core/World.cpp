@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -631,12 +630,10 @@ void World::RemoveDestroyed() {
         }
         // Only this round's objects: one destroyed by a callback above has had no callbacks and is
         // still linked to its parent, so it goes in the next round.
-        std::unordered_set<const GameObject*> gone;
         for (auto& o : doomed) {
-            gone.insert(o.get());
+            o->removing_ = true;
         }
-        std::erase_if(objects_,
-                      [&](const std::shared_ptr<GameObject>& o) { return gone.count(o.get()) != 0; });
+        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removing_; });
         std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
         doomed.clear();
     }
