@@ -19,12 +19,11 @@ void AddToSnapshot(engine::World& world, nlohmann::json& snapshot, const Snapsho
     AddRewardSnapshot(world, snapshot);
 }
 
+// The services, the result flow and the rewards keep no process-wide state of their own: the ad
+// controller's lives on its object, which goes with the world, and what the screens share is game state.
 void ResetProcessState() {
     ResetStateStatics();
-    ResetServiceStatics();
     ResetPuzzleStatics();
-    ResetUiStatics();
-    ResetRewardStatics();
 }
 
 } // namespace game

@@ -19,7 +19,4 @@ void AddRewardSnapshot(engine::World& world, nlohmann::json& snapshot);
 // Process-wide state of each subsystem back to first use.
 void ResetStateStatics();
 void ResetPuzzleStatics();
-void ResetServiceStatics();
-void ResetUiStatics();
-void ResetRewardStatics();
 } // namespace game

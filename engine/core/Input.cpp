@@ -10,7 +10,6 @@ void Input::QueuePointer(bool down, Vec2 position) {
 void Input::BeginFrame() {
     pressedThisFrame_ = false;
     releasedThisFrame_ = false;
-    previousPosition_ = position_;
     while (!queue_.empty()) {
         Event e = queue_.front();
         if (e.down != held_) {
@@ -24,12 +23,6 @@ void Input::BeginFrame() {
         queue_.pop_front();
         position_ = e.position;
     }
-}
-
-void Input::Reset() {
-    queue_.clear();
-    held_ = pressedThisFrame_ = releasedThisFrame_ = false;
-    position_ = previousPosition_ = {};
 }
 
 } // namespace engine

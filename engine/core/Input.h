@@ -17,16 +17,11 @@ public:
     void QueuePointer(bool down, Vec2 position);
     // Latches the state for a new frame (called by the frame loop).
     void BeginFrame();
-    void Reset();
 
     bool GetMouseButtonDown(int button = 0) const { return button == 0 && pressedThisFrame_; }
     bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
     bool GetMouseButtonUp(int button = 0) const { return button == 0 && releasedThisFrame_; }
-    Vec3 MousePosition() const { return {position_.x, position_.y, 0}; }
     Vec2 PointerPosition() const { return position_; }
-    // Movement of the pointer since the previous frame.
-    Vec2 PointerDelta() const { return position_ - previousPosition_; }
-    bool PointerMovedThisFrame() const { return !(position_ == previousPosition_); }
 
 private:
     struct Event {
@@ -38,7 +33,6 @@ private:
     bool pressedThisFrame_ = false;
     bool releasedThisFrame_ = false;
     Vec2 position_{};
-    Vec2 previousPosition_{};
 };
 
 // The screen in pixels (the window's drawable area, or the headless size).

@@ -188,10 +188,8 @@ private:
     void RunDelayedCalls(double until);
     void EndOfFrame();
     void RemoveDestroyed();
-    void RemoveObject(GameObject& object);
     void MarkDestroyed(GameObject& object);
     void SwitchScene(const std::string& name);
-    void WakeTree(GameObject& root);
     void Wake(Behaviour& b);
     void QueueStart(Behaviour& b);
     void FlushAwake();

@@ -212,6 +212,4 @@ void AddRewardSnapshot(engine::World& world, nlohmann::json& snapshot) {
     snapshot["collection"] = hasCollection ? CollectionJson(world, view) : json(nullptr);
 }
 
-void ResetRewardStatics() {}
-
 } // namespace game

@@ -127,9 +127,4 @@ void AddUiSnapshot(engine::World& world, nlohmann::json& snapshot) {
     snapshot["coinAnim"] = CoinAnim(world);
 }
 
-void ResetUiStatics() {
-    // The result flow keeps no process-wide state of its own: everything it shares lives in the
-    // game state, which ResetStateStatics resets.
-}
-
 } // namespace game

@@ -49,9 +49,12 @@ TEST_P(UiStars, SlotsShowSavedPlusCollectedStars) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UiCases, UiStars,
-                         ::testing::Values(StarCase{0, 0, 0}, StarCase{-2, 1, 0}, StarCase{0, 1, 1},
-                                           StarCase{1, 1, 2}, StarCase{2, 1, 3}, StarCase{2, 4, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    UiCases, UiStars,
+    ::testing::Values(StarCase{0, 0, 0}, StarCase{-2, 1, 0}, StarCase{0, 1, 1}, StarCase{1, 1, 2},
+                      StarCase{2, 1, 3}, StarCase{2, 4, 3}),
+    // Named by position: a name made of the case's bytes is not the same from run to run.
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(UiWorld, UiLevelLabelShowsTheLevelNumber) {
     Store().SetInt("NowLevel", 14);

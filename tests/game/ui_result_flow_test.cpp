@@ -106,11 +106,14 @@ TEST_P(UiStartRedirect, FullGaugeWinsOverThreeStars) {
     EXPECT_EQ(world_->SceneName(), GetParam().scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(UiCases, UiStartRedirect,
-                         ::testing::Values(RedirectCase{100, 3, GD::SCENE_PROGRESS_RESULT},
-                                           RedirectCase{100, 0, GD::SCENE_PROGRESS_RESULT},
-                                           RedirectCase{95, 3, GD::SCENE_STAR_ROULETTE},
-                                           RedirectCase{95, 2, kMainScene}, RedirectCase{0, 0, kMainScene}));
+INSTANTIATE_TEST_SUITE_P(
+    UiCases, UiStartRedirect,
+    ::testing::Values(RedirectCase{100, 3, GD::SCENE_PROGRESS_RESULT},
+                      RedirectCase{100, 0, GD::SCENE_PROGRESS_RESULT},
+                      RedirectCase{95, 3, GD::SCENE_STAR_ROULETTE}, RedirectCase{95, 2, kMainScene},
+                      RedirectCase{0, 0, kMainScene}),
+    // Named by position: a name made of the case's bytes is not the same from run to run.
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- the review prompt
 
@@ -211,12 +214,15 @@ TEST_P(UiLeaveLevel, NextLevelGoesToTheRewardThatIsDue) {
     EXPECT_EQ(GD::GameMode(), Mode::NEXT);
 }
 
-INSTANTIATE_TEST_SUITE_P(UiCases, UiLeaveLevel,
-                         ::testing::Values(LeaveCase{95, 0, 0, GD::SCENE_PROGRESS_RESULT},
-                                           LeaveCase{95, 2, 1, GD::SCENE_PROGRESS_RESULT},
-                                           LeaveCase{50, 2, 1, GD::SCENE_STAR_ROULETTE},
-                                           LeaveCase{50, 2, 2, GD::SCENE_STAR_ROULETTE},
-                                           LeaveCase{50, 1, 1, kMainScene}, LeaveCase{90, 0, 0, kMainScene}));
+INSTANTIATE_TEST_SUITE_P(
+    UiCases, UiLeaveLevel,
+    ::testing::Values(LeaveCase{95, 0, 0, GD::SCENE_PROGRESS_RESULT},
+                      LeaveCase{95, 2, 1, GD::SCENE_PROGRESS_RESULT},
+                      LeaveCase{50, 2, 1, GD::SCENE_STAR_ROULETTE},
+                      LeaveCase{50, 2, 2, GD::SCENE_STAR_ROULETTE}, LeaveCase{50, 1, 1, kMainScene},
+                      LeaveCase{90, 0, 0, kMainScene}),
+    // Named by position: a name made of the case's bytes is not the same from run to run.
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(UiWorld, UiClearBonusMultipliesTheCoinsAndAnimatesTheCounter) {
     Store().SetInt("CoinCount", 100);
