@@ -79,11 +79,11 @@ TEST(SimValuesTest, PathsAndComparisons) {
 }
 
 // Runs a script through the binary; its exit code, and what it printed when `output` is given.
-int RunSim(const std::string& text, std::string* output = nullptr) {
+int RunSim(const std::string& text, std::string* output = nullptr, const std::string& options = "") {
     auto file =
         std::filesystem::temp_directory_path() / ("firelane-sim-test-" + std::to_string(::getpid()) + ".sim");
     std::ofstream(file) << text;
-    const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + file.string() + " 2>&1";
+    const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + options + " " + file.string() + " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     char buffer[512];
     while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
@@ -101,6 +101,16 @@ TEST(SimRunnerTest, ExitCodes) {
     EXPECT_EQ(RunSim("boot\nexpect frame == 99\n"), kSimFailed);
     EXPECT_EQ(RunSim("boot\nuntil expr frame > 100000 within 0.1\n"), kSimFailed);
     EXPECT_EQ(RunSim("boot\nfrobnicate\n"), kSimMalformed);
+}
+
+// The frame rate of a run: --fps sets it (the stage scenarios run at 30, 60 and 120 this way), a
+// script's fps command wins over it.
+TEST(SimRunnerTest, FpsOptionSetsTheFrameRateAndTheScriptsCommandWins) {
+    const std::string oneSecondAt30 = "boot\nframes 29\nexpect time > 0.99\nexpect time < 1.01\n";
+    EXPECT_EQ(RunSim(oneSecondAt30, nullptr, "--fps 30"), kSimOk);
+    EXPECT_EQ(RunSim(oneSecondAt30), kSimFailed) << "60 fps without the option";
+    EXPECT_EQ(RunSim("fps 30\n" + oneSecondAt30, nullptr, "--fps 120"), kSimOk);
+    EXPECT_EQ(RunSim("boot\n", nullptr, "--fps 0"), kSimMalformed);
 }
 
 TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {

@@ -173,7 +173,7 @@ bool Compare(const json& actual, const std::string& op, const json& expected) {
 // ---------------------------------------------------------------- runner
 
 SimRunner::SimRunner(SimOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), japanese_(options_.japanese) {
+    : options_(std::move(options)), out_(out), err_(err), fps_(options_.fps), japanese_(options_.japanese) {
     if (options_.dataDir) {
         dataDir_ = *options_.dataDir;
         std::string error;
@@ -497,6 +497,7 @@ int RunSimCommand(int argc, char** argv) {
     bool debugPanel = false;
     int64_t monkeyEvents = 0;
     std::string lang;
+    double fps = 60;
     app.add_option("SCRIPT", scriptFile, "scenario script, at most 1 MB (not with --monkey)");
     app.add_option("--monkey", monkeyEvents,
                    "instead of a script, send this many random events (1 to 100000000) and check the "
@@ -506,6 +507,8 @@ int RunSimCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"ja", "en"}));
     app.add_option("--data-dir", dataDir, "use and keep this data folder");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295 (a script's seed command wins)");
+    app.add_option("--fps", fps, "frames per second, 1 to 1000 (default 60; a script's fps command wins)")
+        ->check(CLI::Range(1.0, 1000.0));
     app.add_option("--scene", scene, "start in this scene instead of the game's start scene");
     app.add_flag("--debug-panel", debugPanel, "build the game with the testers' debug panel reachable");
     try {
@@ -529,6 +532,7 @@ int RunSimCommand(int argc, char** argv) {
     }
     options.debugPanel = debugPanel;
     options.japanese = lang == "ja";
+    options.fps = fps;
     std::optional<SimScript> script;
     if (monkeyEvents > 0) {
         if (!scriptFile.empty()) {

@@ -27,6 +27,7 @@ struct SimOptions {
     std::optional<std::string> startScene; // defaults to the game's start scene
     bool debugPanel = false;
     bool japanese = false; // system language; a script's lang command wins
+    double fps = 60;       // frames per second; a script's fps command wins
 };
 
 // Exit codes of the runner.
