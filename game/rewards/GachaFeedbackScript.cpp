@@ -29,6 +29,20 @@ void GachaFeedbackScript::Start() {
             o->SetActive(false);
         }
     }
+    ShowDisabledLook(); // the first drawn frame already shows whether the coins suffice
+}
+
+void GachaFeedbackScript::ShowDisabledLook() {
+    // Disabled look: greyed while the coins are short; the refused press makes no click.
+    const ItemGachaScript* gacha = Gacha.Get();
+    const bool idle = gacha == nullptr || gacha->AnimMode == ItemGachaScript::ANIME_IDLE;
+    const bool refused = idle && Short();
+    if (auto* image = GetComponent<engine::Image>()) {
+        image->color = refused ? DISABLED_TINT : engine::Color::White();
+    }
+    if (auto* click = GetComponent<ClickSoundScript>()) {
+        click->Silent = refused;
+    }
 }
 
 void GachaFeedbackScript::PointerUpGacha() {
@@ -49,16 +63,7 @@ void GachaFeedbackScript::PointerUpGacha() {
 void GachaFeedbackScript::Update() {
     const float dt = gameObject().world().time().deltaTime;
     const ItemGachaScript* gacha = Gacha.Get();
-    const bool idle = gacha == nullptr || gacha->AnimMode == ItemGachaScript::ANIME_IDLE;
-
-    // Disabled look: greyed while the coins are short; the refused press makes no click.
-    const bool refused = idle && Short();
-    if (auto* image = GetComponent<engine::Image>()) {
-        image->color = refused ? DISABLED_TINT : engine::Color::White();
-    }
-    if (auto* click = GetComponent<ClickSoundScript>()) {
-        click->Silent = refused;
-    }
+    ShowDisabledLook();
 
     if (shake_ > 0.0f) {
         shake_ = std::max(0.0f, shake_ - dt);

@@ -39,6 +39,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Greys the button, and silences its click, while the coins are short of the price.
+    void ShowDisabledLook();
 
 private:
     float shake_ = 0.0f;

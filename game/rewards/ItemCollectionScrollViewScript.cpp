@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
+#include "game/rewards/GridLayoutScript.h"
 #include "game/rewards/ItemControlScript.h"
 #include "game/state/GlobalDataScript.h"
 
@@ -47,6 +48,10 @@ void ItemCollectionScrollViewScript::Start() {
         if (item->KeyName() == GD::SelectItemKeyName()) {
             ShowPreview(item->IconFile());
         }
+    }
+    // The cells take their places now, so that the screen's first drawn frame shows the grid.
+    if (auto* grid = content->gameObject().GetComponent<GridLayoutScript>()) {
+        grid->Layout();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/ui/Text.h"
 #include "game/Catalogue.h"
 #include "game/Game.h"
+#include "game/state/GlobalDataScript.h"
 #include "tools/cli/SimBridge.h"
 
 using namespace engine;
@@ -515,6 +517,48 @@ TEST_F(SdlRender, TheFirstStageShowsRoadOnItsTilesAndGrassBesideThem) {
         }
     }
     EXPECT_EQ(checked, 1) << "stage 1 has a plain road tile with an empty cell beside it";
+}
+
+// The first frame drawn after a scene switch already shows the scene as its objects' Start sets it up
+// (the roulette's prizes from the saved stars, the progress screen's offer, the collection's cells),
+// not the state the scene was built in: it looks like the frame after it, but for the little that
+// moves in one frame.
+TEST_F(SdlRender, TheFirstFrameDrawnAfterASwitchShowsTheStartedScene) {
+    for (const char* scene : {"StarRoulette", "ProgressResult", "ItemCollection"}) {
+        SCOPED_TRACE(scene);
+        World& w = World::Reset();
+        w.screen() = {1080, 1920};
+        game::ResetProcessState();
+        KeyValueStore::Current().SetInt(Travane::GlobalDataScript::SAVE_STAR_COUNT, 3);
+        content::Install(w);
+        w.StartScene("GameMain");
+        for (int i = 0; i < 5; ++i) {
+            w.RunFrame(1.0f / 60.0f);
+        }
+        w.LoadScene(scene);
+        w.RunFrame(1.0f / 60.0f); // the switch happens at the end of this frame
+        ASSERT_EQ(w.SceneName(), scene);
+        const sdl::Pixels first = Render(w);
+        w.RunFrame(1.0f / 60.0f);
+        const sdl::Pixels next = Render(w);
+        ASSERT_FALSE(first.Empty());
+        ASSERT_EQ(first.width, next.width);
+        ASSERT_EQ(first.height, next.height);
+        int differing = 0;
+        int total = 0;
+        for (int y = 0; y < first.height; y += 2) {
+            for (int x = 0; x < first.width; x += 2) {
+                const Color a = first.At(x, y);
+                const Color b = next.At(x, y);
+                ++total;
+                if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.3f) {
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_LT(differing, total / 50) << differing << " of " << total << " pixels changed in one frame";
+        w.Shutdown();
+    }
 }
 
 } // namespace
