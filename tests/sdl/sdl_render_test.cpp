@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,33 @@ protected:
     static sdl::SdlApp* app_;
 };
 sdl::SdlApp* SdlRender::app_ = nullptr;
+
+// A software renderer of its own on a surface of the given size, drawing 1080 x 1920 design units,
+// with the parts every drawer shares. Members go in reverse order, the renderer after its users.
+struct SoftwareTarget {
+    explicit SoftwareTarget(int width, int height)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
+                  SDL_FreeSurface),
+          renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer), painter(renderer.get()),
+          textures(renderer.get()), fonts(renderer.get()), effects(painter, textures) {
+        SDL_RenderSetLogicalSize(renderer.get(), 1080, 1920);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    }
+    // The drawn pixel at (x, y) of the surface, y from the top, once the renderer has flushed.
+    std::array<Uint8, 4> At(int x, int y) {
+        SDL_RenderFlush(renderer.get());
+        Uint32 px = static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+        std::array<Uint8, 4> c{};
+        SDL_GetRGBA(px, surface->format, &c[0], &c[1], &c[2], &c[3]);
+        return c;
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface;
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer;
+    sdl::Painter painter;
+    sdl::TextureCache textures;
+    sdl::FontCache fonts;
+    sdl::EffectDrawer effects;
+};
 
 TEST_F(SdlRender, EveryGameSceneDrawsAPictureWithoutErrors) {
     for (const char* scene : {"GameMain", "ProgressResult", "StarRoulette", "ItemCollection"}) {
@@ -299,17 +327,11 @@ TEST_F(SdlRender, ACornerTileShowsTheGroundInItsOuterCorner) {
 
 TEST_F(SdlRender, AScreenDimmingCoversTheBarsOfAWideWindowAndOtherImagesLeaveThem) {
     // A software renderer of its own, wider than 9:16: bars left and right of the logical screen.
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 900, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(r, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(r, 1080, 1920);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SoftwareTarget t(900, 960);
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+    SDL_Renderer* r = t.renderer.get();
     {
-        sdl::Painter painter(r);
-        sdl::TextureCache textures(r);
-        sdl::FontCache fonts(r);
-        sdl::EffectDrawer effects(painter, textures);
-        sdl::UiDrawer ui(painter, textures, fonts, effects);
+        sdl::UiDrawer ui(t.painter, t.textures, t.fonts, t.effects);
         World& w = World::Current();
         GameObject* canvas = content::ui::MakeCanvas(w, "Canvas");
         content::ui::MakeImage(w, canvas, "Card", {0, 0}, {400, 400}, {}, {0, 0, 1, 1});
@@ -319,11 +341,7 @@ TEST_F(SdlRender, AScreenDimmingCoversTheBarsOfAWideWindowAndOtherImagesLeaveThe
             SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
             SDL_RenderClear(r);
             ui.Draw(w);
-            SDL_RenderFlush(r);
-            Uint32 px = static_cast<Uint32*>(target->pixels)[480 * target->pitch / 4 + 10];
-            Uint8 c[4];
-            SDL_GetRGBA(px, target->format, &c[0], &c[1], &c[2], &c[3]);
-            return c[0];
+            return t.At(10, 480)[0];
         };
         Uint8 dimmed = barAfterDrawing();
         EXPECT_GT(dimmed, 100);
@@ -331,22 +349,13 @@ TEST_F(SdlRender, AScreenDimmingCoversTheBarsOfAWideWindowAndOtherImagesLeaveThe
         dim->gameObject().SetActive(false);
         EXPECT_EQ(barAfterDrawing(), 255) << "an image inside the screen leaves the bar alone";
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRender, AStillGroundIsDrawnOnceIntoTheStaticLayerAndAChangeShowsAtOnce) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(r, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(r, 1080, 1920);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SoftwareTarget t(540, 960);
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
     {
-        sdl::Painter painter(r);
-        sdl::TextureCache textures(r);
-        sdl::FontCache fonts(r);
-        sdl::EffectDrawer effects(painter, textures);
-        sdl::WorldDrawer drawer(painter, textures, fonts, effects);
+        sdl::WorldDrawer drawer(t.painter, t.textures, t.fonts, t.effects);
         World& w = World::Current();
         GameObject* cam = MakeCamera(w);
         Materials::Register("SdlTest/Red", Material{"Red", {0.9f, 0.1f, 0.1f, 1}, "", "unlit"});
@@ -360,13 +369,9 @@ TEST_F(SdlRender, AStillGroundIsDrawnOnceIntoTheStaticLayerAndAChangeShowsAtOnce
         w.RunFrame(1.0f / 60.0f);
         Vec3 at = cam->GetComponent<Camera>()->WorldToScreenPoint({-1.5f, -1, 0});
         auto colourAfterDrawing = [&] {
-            SDL_RenderClear(r);
+            SDL_RenderClear(t.renderer.get());
             drawer.Draw(w);
-            SDL_RenderFlush(r);
-            int x = int(at.x / 2), y = int(960 - at.y / 2);
-            Uint32 px = static_cast<Uint32*>(target->pixels)[y * target->pitch / 4 + x];
-            Uint8 c[4];
-            SDL_GetRGBA(px, target->format, &c[0], &c[1], &c[2], &c[3]);
+            const std::array<Uint8, 4> c = t.At(int(at.x / 2), int(960 - at.y / 2));
             return std::array<int, 3>{c[0], c[1], c[2]};
         };
         for (int frame = 0; frame < 4; ++frame) {
@@ -384,8 +389,6 @@ TEST_F(SdlRender, AStillGroundIsDrawnOnceIntoTheStaticLayerAndAChangeShowsAtOnce
         }
         EXPECT_EQ(drawer.LayerRenderCount(), 2u) << "drawn again once the change held still";
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRender, FilledImageShowsOnlyItsFraction) {
