@@ -4,6 +4,7 @@
 
 #include "game/ui/BoardArea.h"
 #include "tests/game/puzzle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace puzzle_test {
 namespace {
@@ -223,43 +224,55 @@ struct SwipeCase {
     int chosen;
 };
 
-TEST_F(PuzzleArrow, SwipeChoosesByTheDominantAxisAndDiagonalsCountAsVertical) {
-    const SwipeCase cases[] = {
-        {{30, -30}, 1}, {{31, -30}, 3}, {{-31, 30}, 2}, {{-30, 30}, 0}, {{0, 12}, 0},
-        {{0, -1}, 1},   {{1, 0}, 3},    {{-1, 0}, 2},   {{40, 41}, 0},  {{-41, -40}, 2},
-    };
-    for (const SwipeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.d.x << "," << c.d.y);
-        SetUp();
-        RoadScript* a = AddTile("A", {0, 0, 0}, true);
-        Frames(1);
-        const Vec2 at = ScreenOf({0, 0, 0});
-        Hold(at, 5);
-        ASSERT_NE(Selector(), nullptr);
-        Move(at + c.d);
-        EXPECT_EQ(arrows->Direction, c.chosen);
-        // The highlight follows the finger before the release writes the tile.
-        EXPECT_EQ(a->Direction(), -1);
-        for (int dir = 0; dir < 4; ++dir) {
-            GameObject* arrow = Child(Selector(), dir + 1);
-            const bool chosen = dir == c.chosen;
-            const Vec2 size = chosen ? Vec2{150, 150} : Vec2{100, 100};
-            EXPECT_EQ(SizeOf(arrow), size) << dir;
-            EXPECT_EQ(SizeOf(ImageOf(arrow)), size) << dir;
-            EXPECT_EQ(arrow->GetComponent<engine::Image>()->color,
-                      chosen ? arrows->ExpansionColor : arrows->FirstColor)
-                << dir;
-        }
-        Up(at + c.d);
-        EXPECT_EQ(a->Direction(), c.chosen);
-        EXPECT_TRUE(a->IsPieceFlg());
-        EXPECT_EQ(PlaneMaterial(a), arrows->RoadMat[static_cast<size_t>(c.chosen + 1)]);
-        EXPECT_EQ(Selector(), nullptr);
-        EXPECT_FALSE(arrows->IsLongPressFlg);
-        EXPECT_EQ(arrows->LongPressTime, 0.0f);
-        EXPECT_EQ(TapLogLines(), 0);
+const SwipeCase kSwipeCases[] = {
+    {{30, -30}, 1}, {{31, -30}, 3}, {{-31, 30}, 2}, {{-30, 30}, 0}, {{0, 12}, 0},
+    {{0, -1}, 1},   {{1, 0}, 3},    {{-1, 0}, 2},   {{40, 41}, 0},  {{-41, -40}, 2},
+};
+
+class PuzzleArrowSwipe : public PuzzleArrow, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(PuzzleArrowSwipe, ChoosesByTheDominantAxisAndDiagonalsCountAsVertical) {
+    const SwipeCase& c = GetParam();
+    RoadScript* a = AddTile("A", {0, 0, 0}, true);
+    Frames(1);
+    const Vec2 at = ScreenOf({0, 0, 0});
+    Hold(at, 5);
+    ASSERT_NE(Selector(), nullptr);
+    Move(at + c.d);
+    EXPECT_EQ(arrows->Direction, c.chosen);
+    // The highlight follows the finger before the release writes the tile.
+    EXPECT_EQ(a->Direction(), -1);
+    for (int dir = 0; dir < 4; ++dir) {
+        GameObject* arrow = Child(Selector(), dir + 1);
+        const bool chosen = dir == c.chosen;
+        const Vec2 size = chosen ? Vec2{150, 150} : Vec2{100, 100};
+        EXPECT_EQ(SizeOf(arrow), size) << dir;
+        EXPECT_EQ(SizeOf(ImageOf(arrow)), size) << dir;
+        EXPECT_EQ(arrow->GetComponent<engine::Image>()->color,
+                  chosen ? arrows->ExpansionColor : arrows->FirstColor)
+            << dir;
     }
+    Up(at + c.d);
+    EXPECT_EQ(a->Direction(), c.chosen);
+    EXPECT_TRUE(a->IsPieceFlg());
+    EXPECT_EQ(PlaneMaterial(a), arrows->RoadMat[static_cast<size_t>(c.chosen + 1)]);
+    EXPECT_EQ(Selector(), nullptr);
+    EXPECT_FALSE(arrows->IsLongPressFlg);
+    EXPECT_EQ(arrows->LongPressTime, 0.0f);
+    EXPECT_EQ(TapLogLines(), 0);
 }
+
+// A swipe of (31, -30): "Right31Down30".
+INSTANTIATE_TEST_SUITE_P(Swipes, PuzzleArrowSwipe, ::testing::ValuesIn(kSwipeCases),
+                         [](const ::testing::TestParamInfo<SwipeCase>& info) {
+                             const Vec2 d = info.param.d;
+                             auto part = [](float v, const char* plus, const char* minus) {
+                                 return std::string(v < 0 ? minus : plus) + " " +
+                                        std::to_string(static_cast<int>(std::fabs(v)));
+                             };
+                             return test_support::TestName(part(d.x, "right", "left") + " " +
+                                                           part(d.y, "up", "down"));
+                         });
 
 TEST_F(PuzzleArrow, LongPressWithoutMovementKeepsTheCurrentDirection) {
     RoadScript* a = AddTile("A", {0, 0, 0}, true);

@@ -1,12 +1,32 @@
 // Corner tiles in the frame loop: the turn table, the settled-heading rule, one turn per entry, the
 // 0.1 tolerance; and runs of the real fire engine through tiles and corners.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "tests/game/puzzle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace puzzle_test {
 namespace {
 
 using Turn = RoadTurnScript::E_ROAD_TURN_TYPE;
 constexpr int UP = 0, DOWN = 1, LEFT = 2, RIGHT = 3;
+
+const char* TurnName(Turn type) {
+    switch (type) {
+    case Turn::UPPER_LEFT:
+        return "upper left";
+    case Turn::LOWER_LEFT:
+        return "lower left";
+    case Turn::LOWER_RIGHT:
+        return "lower right";
+    case Turn::UPPER_RIGHT:
+        return "upper right";
+    }
+    return "?";
+}
+constexpr const char* kDirectionNames[] = {"up", "down", "left", "right"};
 
 class PuzzleCorner : public PuzzleFixture {};
 
@@ -28,32 +48,36 @@ const TurnCase kTurnTable[] = {
 
 // The entry is recorded before Play; the turn happens on the first running frame, and the engine is
 // lined up on the lane of its new direction through the corner's centre.
-TEST_F(PuzzleCorner, TurnTableWithTheEngineAtTheCentre) {
-    for (const TurnCase& c : kTurnTable) {
-        SCOPED_TRACE(testing::Message() << "corner " << static_cast<int>(c.type) << " driving " << c.driving);
-        SetUp();
-        const Vec3 centre{2, 1, 0};
-        RoadTurnScript* corner = AddCorner(centre, c.type);
-        GameObject* v =
-            AddVehicle(centre + Vec3{0.03f, 0.04f, 0}, HeadingOf(c.driving), false, /*drive=*/false);
-        EngineOf(v)->SetMoveDirection(c.driving);
-        Frames(2);
-        EXPECT_TRUE(corner->HitFlg);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), c.driving); // nothing before Play
-        Run();
-        Frames(1);
-        EXPECT_FALSE(corner->HitFlg);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), c.leaves);
-        const Vec3 p = v->transform().LocalPosition();
-        if (c.leaves == UP || c.leaves == DOWN) {
-            EXPECT_EQ(p.x, centre.x);
-            EXPECT_FLOAT_EQ(p.y, 1.04f);
-        } else {
-            EXPECT_FLOAT_EQ(p.x, 2.03f);
-            EXPECT_EQ(p.y, centre.y);
-        }
+class PuzzleCornerTurn : public PuzzleCorner, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(PuzzleCornerTurn, TurnTableWithTheEngineAtTheCentre) {
+    const TurnCase& c = GetParam();
+    const Vec3 centre{2, 1, 0};
+    RoadTurnScript* corner = AddCorner(centre, c.type);
+    GameObject* v = AddVehicle(centre + Vec3{0.03f, 0.04f, 0}, HeadingOf(c.driving), false, /*drive=*/false);
+    EngineOf(v)->SetMoveDirection(c.driving);
+    Frames(2);
+    EXPECT_TRUE(corner->HitFlg);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), c.driving); // nothing before Play
+    Run();
+    Frames(1);
+    EXPECT_FALSE(corner->HitFlg);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), c.leaves);
+    const Vec3 p = v->transform().LocalPosition();
+    if (c.leaves == UP || c.leaves == DOWN) {
+        EXPECT_EQ(p.x, centre.x);
+        EXPECT_FLOAT_EQ(p.y, 1.04f);
+    } else {
+        EXPECT_FLOAT_EQ(p.x, 2.03f);
+        EXPECT_EQ(p.y, centre.y);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Corners, PuzzleCornerTurn, ::testing::ValuesIn(kTurnTable),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                             return test_support::TestName(std::string(TurnName(info.param.type)) +
+                                                           " driving " + kDirectionNames[info.param.driving]);
+                         });
 
 struct HeadingCase {
     Turn type;
@@ -63,25 +87,37 @@ struct HeadingCase {
 
 // Only an exact match of heading and corner type takes the first-side exit; a heading still easing
 // from the last bend, 0.5 degrees off, takes the other column.
-TEST_F(PuzzleCorner, UnsettledHeadingTakesTheSecondSideColumn) {
-    const HeadingCase cases[] = {
-        {Turn::UPPER_LEFT, 0.0f, RIGHT}, {Turn::UPPER_LEFT, 0.5f, DOWN},    {Turn::UPPER_LEFT, 359.5f, DOWN},
-        {Turn::LOWER_LEFT, 90.0f, UP},   {Turn::LOWER_LEFT, 89.5f, RIGHT},  {Turn::LOWER_RIGHT, 180.0f, LEFT},
-        {Turn::LOWER_RIGHT, 180.5f, UP}, {Turn::UPPER_RIGHT, 270.0f, DOWN}, {Turn::UPPER_RIGHT, 270.5f, LEFT},
-    };
-    for (const HeadingCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "corner " << static_cast<int>(c.type) << " heading " << c.heading);
-        SetUp();
-        RoadTurnScript* corner = AddCorner({0, 0, 0}, c.type);
-        GameObject* v = AddVehicle({0, 0, 0}, c.heading, false, false);
-        v->GetComponent<PuzzleTestDriver>()->settleHeading = false;
-        Frames(1);
-        Run();
-        Frames(1);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), c.leaves);
-        EXPECT_FLOAT_EQ(corner->CalculationAngle, static_cast<float>(c.type) - c.heading);
-    }
+const HeadingCase kHeadingCases[] = {
+    {Turn::UPPER_LEFT, 0.0f, RIGHT}, {Turn::UPPER_LEFT, 0.5f, DOWN},    {Turn::UPPER_LEFT, 359.5f, DOWN},
+    {Turn::LOWER_LEFT, 90.0f, UP},   {Turn::LOWER_LEFT, 89.5f, RIGHT},  {Turn::LOWER_RIGHT, 180.0f, LEFT},
+    {Turn::LOWER_RIGHT, 180.5f, UP}, {Turn::UPPER_RIGHT, 270.0f, DOWN}, {Turn::UPPER_RIGHT, 270.5f, LEFT},
+};
+
+class PuzzleCornerHeading : public PuzzleCorner, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(PuzzleCornerHeading, UnsettledHeadingTakesTheSecondSideColumn) {
+    const HeadingCase& c = GetParam();
+    RoadTurnScript* corner = AddCorner({0, 0, 0}, c.type);
+    GameObject* v = AddVehicle({0, 0, 0}, c.heading, false, false);
+    v->GetComponent<PuzzleTestDriver>()->settleHeading = false;
+    Frames(1);
+    Run();
+    Frames(1);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), c.leaves);
+    EXPECT_FLOAT_EQ(corner->CalculationAngle, static_cast<float>(c.type) - c.heading);
 }
+
+INSTANTIATE_TEST_SUITE_P(Headings, PuzzleCornerHeading, ::testing::ValuesIn(kHeadingCases),
+                         [](const ::testing::TestParamInfo<HeadingCase>& info) {
+                             // 359.5 degrees: "Heading359_5"
+                             std::ostringstream heading;
+                             heading << info.param.heading;
+                             std::string degrees = heading.str();
+                             std::replace(degrees.begin(), degrees.end(), '.', '_');
+                             return test_support::TestName(std::string(TurnName(info.param.type)) +
+                                                           " heading") +
+                                    degrees;
+                         });
 
 TEST_F(PuzzleCorner, TurnsOncePerEntryButKeepsTheEngineOnTheLane) {
     RoadTurnScript* corner = AddCorner({0, 0, 0}, Turn::UPPER_LEFT);
@@ -106,26 +142,35 @@ TEST_F(PuzzleCorner, TurnsOncePerEntryButKeepsTheEngineOnTheLane) {
     EXPECT_EQ(EngineOf(v)->MoveDirection(), RIGHT);
 }
 
-TEST_F(PuzzleCorner, ExactlyPointOneFromTheCentreIsNeitherTurnedNorLinedUp) {
-    const Vec3 offsets[] = {{0.1f, 0, 0}, {-0.1f, 0, 0}, {0, 0.1f, 0}, {0, -0.1f, 0}};
-    for (const Vec3& offset : offsets) {
-        SCOPED_TRACE(testing::Message() << offset.x << "," << offset.y);
-        SetUp();
-        RoadTurnScript* corner = AddCorner({0, 0, 0}, Turn::LOWER_LEFT);
-        GameObject* v = AddVehicle(offset, 90.0f, false, false);
-        EngineOf(v)->SetMoveDirection(LEFT);
-        Run();
-        Frames(3);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), LEFT);
-        EXPECT_TRUE(corner->HitFlg);
-        EXPECT_EQ(v->transform().LocalPosition().x, offset.x);
-        EXPECT_EQ(v->transform().LocalPosition().y, offset.y);
-        // Just inside, the turn comes at once.
-        v->transform().SetLocalPosition(offset * 0.99f);
-        Frames(1);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), UP);
-    }
+struct OffsetCase {
+    const char* name;
+    Vec3 offset;
+};
+
+class PuzzleCornerEdge : public PuzzleCorner, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(PuzzleCornerEdge, ExactlyPointOneFromTheCentreIsNeitherTurnedNorLinedUp) {
+    const Vec3 offset = GetParam().offset;
+    RoadTurnScript* corner = AddCorner({0, 0, 0}, Turn::LOWER_LEFT);
+    GameObject* v = AddVehicle(offset, 90.0f, false, false);
+    EngineOf(v)->SetMoveDirection(LEFT);
+    Run();
+    Frames(3);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), LEFT);
+    EXPECT_TRUE(corner->HitFlg);
+    EXPECT_EQ(v->transform().LocalPosition().x, offset.x);
+    EXPECT_EQ(v->transform().LocalPosition().y, offset.y);
+    // Just inside, the turn comes at once.
+    v->transform().SetLocalPosition(offset * 0.99f);
+    Frames(1);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), UP);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, PuzzleCornerEdge,
+                         ::testing::Values(OffsetCase{"right", {0.1f, 0, 0}},
+                                           OffsetCase{"left", {-0.1f, 0, 0}}, OffsetCase{"up", {0, 0.1f, 0}},
+                                           OffsetCase{"down", {0, -0.1f, 0}}),
+                         test_support::CaseName());
 
 TEST_F(PuzzleCorner, BendsTurnADrivingEngine) {
     // Up into an upper-left bend, out to the right, along y = 0.

@@ -1,6 +1,7 @@
 // Piece buttons driven through the pointer as a finger gives it: set-up, image modes, drag, drop,
 // replace, take back by a tap on the tile or a press on the faint button.
 #include "tests/game/puzzle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace puzzle_test {
 namespace {
@@ -130,35 +131,37 @@ struct MissCase {
     bool groundShown;
 };
 
+const MissCase kMissCases[] = {
+    {"plain road tile", {2, 0, 0}, true},
+    {"corner", {-2, 0, 0}, true},
+    {"empty ground", {0, 3, 0}, true},
+    {"nothing under the pointer", {0, 3, 0}, false},
+};
+
 // Released over anything but a piece tile (a plain road tile, a corner, empty ground, or where the ray
 // meets nothing), the drag is cancelled: the arrow goes, the button is opaque and free again.
-TEST_F(PuzzlePiece, DroppingElsewhereCancelsTheDrag) {
-    const MissCase cases[] = {
-        {"plain road tile", {2, 0, 0}, true},
-        {"corner", {-2, 0, 0}, true},
-        {"empty ground", {0, 3, 0}, true},
-        {"nothing under the pointer", {0, 3, 0}, false},
-    };
-    for (const MissCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        RoadScript* piece = AddTile("Piece", {0, 0, 0}, true);
-        RoadScript* plain = AddTile("Plain", {2, 0, 0}, false, 0);
-        AddCorner({-2, 0, 0}, RoadTurnScript::E_ROAD_TURN_TYPE::LOWER_LEFT);
-        ground->SetActive(c.groundShown);
-        PieceControllerScript* button = AddButton(0, {-300, -800}, 1);
-        Frames(1);
-        Drag(button, ScreenOf(c.at));
-        EXPECT_EQ(LiveCount("TempMyImgArrow_0"), 0);
-        EXPECT_FALSE(button->IsArrow);
-        EXPECT_FALSE(button->IsUsed());
-        EXPECT_FALSE(button->BeRay);
-        EXPECT_TRUE(Opaque(button));
-        EXPECT_FALSE(piece->IsPieceFlg());
-        EXPECT_FALSE(plain->IsPieceFlg());
-        EXPECT_EQ(plain->Direction(), 0);
-    }
+class PuzzlePieceMiss : public PuzzlePiece, public ::testing::WithParamInterface<MissCase> {};
+
+TEST_P(PuzzlePieceMiss, DroppingElsewhereCancelsTheDrag) {
+    const MissCase& c = GetParam();
+    RoadScript* piece = AddTile("Piece", {0, 0, 0}, true);
+    RoadScript* plain = AddTile("Plain", {2, 0, 0}, false, 0);
+    AddCorner({-2, 0, 0}, RoadTurnScript::E_ROAD_TURN_TYPE::LOWER_LEFT);
+    ground->SetActive(c.groundShown);
+    PieceControllerScript* button = AddButton(0, {-300, -800}, 1);
+    Frames(1);
+    Drag(button, ScreenOf(c.at));
+    EXPECT_EQ(LiveCount("TempMyImgArrow_0"), 0);
+    EXPECT_FALSE(button->IsArrow);
+    EXPECT_FALSE(button->IsUsed());
+    EXPECT_FALSE(button->BeRay);
+    EXPECT_TRUE(Opaque(button));
+    EXPECT_FALSE(piece->IsPieceFlg());
+    EXPECT_FALSE(plain->IsPieceFlg());
+    EXPECT_EQ(plain->Direction(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drops, PuzzlePieceMiss, ::testing::ValuesIn(kMissCases), test_support::CaseName());
 
 // UI events come before the frame's updates: the drop over the button itself cancels the drag before
 // the release check could see the piece tile that lies behind the button on screen.

@@ -1,7 +1,9 @@
 // Road tiles in the real frame loop: start state, blinking, the centre test, counting, effects, Init.
 #include <cmath>
+#include <tuple>
 
 #include "tests/game/puzzle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace puzzle_test {
 namespace {
@@ -99,28 +101,35 @@ struct ToleranceCase {
 };
 
 // The 0.1 tolerance on both sides of the centre, on both axes; exactly 0.1 is outside.
-TEST_F(PuzzleRoad, CentreToleranceIsStrictlyBelowPointOne) {
-    const float justUnder = std::nextafter(0.1f, 0.0f);
-    const ToleranceCase cases[] = {
-        {"+x at 0.1", {0.1f, 0, 0}, false},    {"-x at 0.1", {-0.1f, 0, 0}, false},
-        {"+y at 0.1", {0, 0.1f, 0}, false},    {"-y at 0.1", {0, -0.1f, 0}, false},
-        {"+x under", {justUnder, 0, 0}, true}, {"-x under", {-justUnder, 0, 0}, true},
-        {"+y under", {0, justUnder, 0}, true}, {"-y under", {0, -justUnder, 0}, true},
-        {"centre", {0, 0, 0}, true},
-    };
-    for (const ToleranceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        RoadScript* tile = AddTile("Preset", {0, 0, 0}, false, static_cast<int>(Dir::RIGHT));
-        GameObject* v = AddVehicle(c.offset, 0.0f, false, /*drive=*/false);
-        Run();
-        Frames(2);
-        EXPECT_EQ(tile->PlyObj.Get(), v);
-        EXPECT_EQ(EngineOf(v)->MoveDirection(), c.steered ? 3 : 0);
-        // Lined up on the tile's lane only when steered.
-        EXPECT_EQ(v->transform().LocalPosition().y, c.steered ? 0.0f : c.offset.y);
-    }
+const float kJustUnder = std::nextafter(0.1f, 0.0f);
+const ToleranceCase kToleranceCases[] = {
+    {"right at 0.1", {0.1f, 0, 0}, false},
+    {"left at 0.1", {-0.1f, 0, 0}, false},
+    {"up at 0.1", {0, 0.1f, 0}, false},
+    {"down at 0.1", {0, -0.1f, 0}, false},
+    {"right just under", {kJustUnder, 0, 0}, true},
+    {"left just under", {-kJustUnder, 0, 0}, true},
+    {"up just under", {0, kJustUnder, 0}, true},
+    {"down just under", {0, -kJustUnder, 0}, true},
+    {"centre", {0, 0, 0}, true},
+};
+
+class PuzzleRoadTolerance : public PuzzleRoad, public ::testing::WithParamInterface<ToleranceCase> {};
+
+TEST_P(PuzzleRoadTolerance, CentreToleranceIsStrictlyBelowPointOne) {
+    const ToleranceCase& c = GetParam();
+    RoadScript* tile = AddTile("Preset", {0, 0, 0}, false, static_cast<int>(Dir::RIGHT));
+    GameObject* v = AddVehicle(c.offset, 0.0f, false, /*drive=*/false);
+    Run();
+    Frames(2);
+    EXPECT_EQ(tile->PlyObj.Get(), v);
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), c.steered ? 3 : 0);
+    // Lined up on the tile's lane only when steered.
+    EXPECT_EQ(v->transform().LocalPosition().y, c.steered ? 0.0f : c.offset.y);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, PuzzleRoadTolerance, ::testing::ValuesIn(kToleranceCases),
+                         test_support::CaseName());
 
 TEST_F(PuzzleRoad, PresetTileSteersAndLinesUpWithoutCountingOrEffect) {
     RoadScript* tile = AddTile("Preset", {0, 0, 0}, false, static_cast<int>(Dir::RIGHT));
@@ -139,25 +148,42 @@ TEST_F(PuzzleRoad, PresetTileSteersAndLinesUpWithoutCountingOrEffect) {
 
 // At any frame rate the frames see the driving engine within 0.1 of the centre: one frame runs at
 // most two physics steps of 0.08 units.
-TEST_F(PuzzleRoad, DrivingEngineIsSteeredAtEveryFrameRate) {
-    for (float dt : {1.0f / 144.0f, 1.0f / 120.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.04f, 0.1f}) {
-        for (float startY : {-3.0f, -2.97f, -2.95f}) {
-            SCOPED_TRACE(testing::Message() << "dt " << dt << " start " << startY);
-            SetUp();
-            RoadScript* tile = AddTile("Piece", {0, 0, 0}, true);
-            GameObject* v = AddVehicle({0, startY, 0}, 0.0f);
-            Frames(1, dt);
-            PutPiece(tile, static_cast<int>(Dir::RIGHT));
-            Run();
-            for (int i = 0; i < 400 && EngineOf(v)->MoveDirection() != 3; ++i) {
-                Frames(1, dt);
-            }
-            EXPECT_EQ(EngineOf(v)->MoveDirection(), 3);
-            EXPECT_EQ(tile->PlayerTransitCount, 1);
-            EXPECT_EQ(v->transform().LocalPosition().y, 0.0f);
-        }
+struct StartCase {
+    const char* name;
+    float y;
+};
+
+class PuzzleRoadFrameRate
+    : public PuzzleRoad,
+      public ::testing::WithParamInterface<std::tuple<test_support::FrameRate, StartCase>> {};
+
+TEST_P(PuzzleRoadFrameRate, DrivingEngineIsSteered) {
+    const float dt = std::get<0>(GetParam()).dt;
+    const float startY = std::get<1>(GetParam()).y;
+    RoadScript* tile = AddTile("Piece", {0, 0, 0}, true);
+    GameObject* v = AddVehicle({0, startY, 0}, 0.0f);
+    Frames(1, dt);
+    PutPiece(tile, static_cast<int>(Dir::RIGHT));
+    Run();
+    for (int i = 0; i < 400 && EngineOf(v)->MoveDirection() != 3; ++i) {
+        Frames(1, dt);
     }
+    EXPECT_EQ(EngineOf(v)->MoveDirection(), 3);
+    EXPECT_EQ(tile->PlayerTransitCount, 1);
+    EXPECT_EQ(v->transform().LocalPosition().y, 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameRates, PuzzleRoadFrameRate,
+    ::testing::Combine(::testing::Values(test_support::FrameRate{"144 fps", 1.0f / 144.0f},
+                                         test_support::FrameRate{"120 fps", 1.0f / 120.0f},
+                                         test_support::FrameRate{"60 fps", 1.0f / 60.0f},
+                                         test_support::FrameRate{"30 fps", 1.0f / 30.0f},
+                                         test_support::FrameRate{"25 fps", 0.04f},
+                                         test_support::FrameRate{"10 fps", 0.1f}),
+                       ::testing::Values(StartCase{"from 3", -3.0f}, StartCase{"from 2.97", -2.97f},
+                                         StartCase{"from 2.95", -2.95f})),
+    test_support::CaseName());
 
 TEST_F(PuzzleRoad, TileWithoutDirectionNeitherSteersNorLinesUp) {
     RoadScript* tile = AddTile("Plain", {0, 0, 0}, true);

@@ -100,10 +100,9 @@ TEST_F(PuzzleTutorialMotion, TheSwipeHintShowsOnceUntilATouch) {
     world_->LoadScene("GameMain");
     Frames(5);
     EXPECT_FALSE(Drawn("ImgHintHand"));
+}
 
-    // No hint on a stage of piece buttons.
-    TearDown();
-    SetUp();
+TEST_F(PuzzleTutorialMotion, AStageOfPieceButtonsShowsNoSwipeHint) {
     StartStage(1);
     Frames(5);
     EXPECT_FALSE(Drawn("ImgHintHand"));

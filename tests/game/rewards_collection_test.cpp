@@ -3,6 +3,7 @@
 #include "game/rewards/ItemCollectionScrollViewScript.h"
 #include "game/rewards/ItemControlScript.h"
 #include "rewards_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace rewards_test {
 namespace {
@@ -99,42 +100,46 @@ TEST_F(RewardsCollection, ASkinOwnedUnderTheSelectionFrameTurnsFullColourToo) {
     EXPECT_TRUE(Framed(4));
 }
 
-TEST_F(RewardsCollection, WhichButtonsShow) {
-    struct Case {
-        const char* name;
-        bool allOwned;
-        bool rewardGacha;
-        bool debugSetting;
-        bool coinGacha, adGacha, debugEntry;
+struct ButtonsCase {
+    const char* name;
+    bool allOwned;
+    bool rewardGacha;
+    bool debugSetting;
+    bool coinGacha, adGacha, debugEntry;
+};
+
+const ButtonsCase kButtonsCases[] = {
+    {"normal play", false, false, false, true, false, false},
+    {"advertisement gacha", false, true, false, false, true, false},
+    {"all owned", true, false, false, false, false, false},
+    {"all owned, ad flag", true, true, false, false, false, false},
+    {"testers' build", false, false, true, true, false, true},
+};
+
+class RewardsCollectionButtons : public RewardsCollection,
+                                 public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(RewardsCollectionButtons, WhichButtonsShow) {
+    const ButtonsCase& c = GetParam();
+    Travane::DebugPanelSetting::SetEnabled(c.debugSetting);
+    BootOptions options;
+    options.before = [c] {
+        if (c.allOwned) {
+            OwnAll();
+        }
+        GD::SetRewardGachaFlg(c.rewardGacha);
     };
-    const Case cases[] = {
-        {"normal play", false, false, false, true, false, false},
-        {"advertisement gacha", false, true, false, false, true, false},
-        {"all owned", true, false, false, false, false, false},
-        {"all owned, ad flag", true, true, false, false, false, false},
-        {"testers' build", false, false, true, true, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Travane::DebugPanelSetting::SetEnabled(c.debugSetting);
-        BootOptions options;
-        options.before = [c] {
-            if (c.allOwned) {
-                OwnAll();
-            }
-            GD::SetRewardGachaFlg(c.rewardGacha);
-        };
-        Boot(GD::SCENE_ITEM_COLLECTION, options);
-        EXPECT_EQ(Active("ImgGacha"), c.coinGacha);
-        EXPECT_EQ(Active("ImgGachaRe"), c.adGacha);
-        EXPECT_EQ(Active("ImgDebug"), c.debugEntry);
-        EXPECT_FALSE(Active("PnlDebugBG"));
-        EXPECT_FALSE(Active("PnlDebug"));
-        EXPECT_EQ(Find<Travane::ItemCollectionScrollViewScript>()->ItemList.size(), 5u);
-    }
+    Boot(GD::SCENE_ITEM_COLLECTION, options);
+    EXPECT_EQ(Active("ImgGacha"), c.coinGacha);
+    EXPECT_EQ(Active("ImgGachaRe"), c.adGacha);
+    EXPECT_EQ(Active("ImgDebug"), c.debugEntry);
+    EXPECT_FALSE(Active("PnlDebugBG"));
+    EXPECT_FALSE(Active("PnlDebug"));
+    EXPECT_EQ(Find<Travane::ItemCollectionScrollViewScript>()->ItemList.size(), 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Collection, RewardsCollectionButtons, ::testing::ValuesIn(kButtonsCases),
+                         test_support::CaseName());
 
 TEST_F(RewardsCollection, BackReturnsToTheGameScene) {
     Boot(GD::SCENE_ITEM_COLLECTION);

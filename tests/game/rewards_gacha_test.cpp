@@ -4,6 +4,7 @@
 
 #include "game/rewards/ItemGachaScript.h"
 #include "rewards_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace rewards_test {
 namespace {
@@ -51,79 +52,81 @@ protected:
     }
 };
 
-TEST_F(RewardsGacha, CursorStepsAndPhaseTimingAtSeveralFrameRates) {
-    struct Case {
-        float dt;
-    };
-    for (const Case c : {Case{1.0f / 60.0f}, Case{1.0f / 30.0f}, Case{0.02f}}) {
-        SCOPED_TRACE(testing::Message() << "dt " << c.dt);
-        TearDown();
-        SetUp();
-        Store().SetInt("CoinCount", 1000);
-        BootOptions options;
-        options.before = [] { Own(3); };
-        Boot(GD::SCENE_ITEM_COLLECTION, options);
-        Gacha* g = CoinGacha();
-        // The press frame starts the roll and takes the first step at once (the step timer starts at 0).
-        Press("ItemGachaScript.PointerUpGacha");
-        const double start = world_->time().timeSinceLevelLoad;
-        ASSERT_EQ(g->AnimMode, Gacha::ANIME_START);
-        EXPECT_GE(g->AnimeStartTime, 2.5f);
-        EXPECT_LE(g->AnimeStartTime, 3.5f);
-        std::vector<std::string> notGot;
-        for (auto& item : g->NotGetItems) {
-            notGot.push_back(item->KeyName());
-        }
-        EXPECT_EQ(notGot, (std::vector<std::string>{"ItemObj2", "ItemObj4", "ItemObj5"}));
-        EXPECT_EQ(GD::SelectItemKeyName(), "ItemObj2");
-        EXPECT_EQ(g->SelectItemNum, 1);
-        EXPECT_TRUE(Active("PnlFilter"));
-        EXPECT_EQ(Comp<engine::Image>("ImgSelectItem")->color, GD::UnownedItemColor());
+class RewardsGachaFrameRate : public RewardsGacha,
+                              public ::testing::WithParamInterface<test_support::FrameRate> {};
 
-        Roll roll = Record(g, c.dt, start);
-        ASSERT_GT(roll.endAt, 0);
-        // Fast phase: AnimeStartTime long (to a frame), a step every 0.1 s; slow phase: 2 s, a step every 0.5
-        // s.
-        EXPECT_NEAR(roll.decelerateAt - start, g->AnimeStartTime, 1.5 * c.dt);
-        EXPECT_NEAR(roll.endAt - roll.decelerateAt, 2.0, 2.5 * c.dt);
-        double prev = start;
-        int fast = 0;
-        int slow = 0;
-        for (const Step& s : roll.steps) {
-            const double gap = s.time - prev;
-            const double want = s.mode == Gacha::ANIME_START ? 0.1 : (prev < roll.decelerateAt ? -1 : 0.5);
-            if (want > 0) {
-                EXPECT_NEAR(gap, want, 1.01 * c.dt) << "step at " << s.time;
-            }
-            (s.mode == Gacha::ANIME_START ? fast : slow) += 1;
-            prev = s.time;
-        }
-        // A step lands on the first frame at or after its due time: 0.1 s to 0.1 s plus a frame apart.
-        EXPECT_GE(fast + 1, std::floor(g->AnimeStartTime / (0.1 + c.dt)));
-        EXPECT_LE(fast + 1, std::ceil(g->AnimeStartTime / 0.1) + 1);
-        EXPECT_GE(slow, 3);
-        EXPECT_LE(slow, 5);
-        // The cursor walks the unowned skins in order, cyclically.
-        std::vector<std::string> walk = {"ItemObj2"};
-        for (const Step& s : roll.steps) {
-            walk.push_back(s.key);
-        }
-        for (size_t i = 0; i < walk.size(); ++i) {
-            EXPECT_EQ(walk[i], notGot[i % 3]) << "step " << i;
-        }
-        // The won skin is the one after the last shown.
-        const std::string won = notGot[walk.size() % 3];
-        EXPECT_EQ(GD::SelectItemKeyName(), won);
-        EXPECT_EQ(Store().GetString("SelectObj"), won);
-        EXPECT_EQ(StoreInt(won), 1);
-        EXPECT_EQ(StoreInt("CoinCount"), 900);
-        EXPECT_EQ(StoreInt("GachaPriceIndex"), 1);
-        EXPECT_EQ(TextOf("TxtGachaPrice"), "200");
-        EXPECT_EQ(Comp<engine::Image>("ImgSelectItem")->color, engine::Color::White());
-        EXPECT_TRUE(Active("EffectRay"));
-        EXPECT_FALSE(Active("PnlFilter"));
+TEST_P(RewardsGachaFrameRate, CursorStepsAndPhaseTiming) {
+    const test_support::FrameRate& c = GetParam();
+    Store().SetInt("CoinCount", 1000);
+    BootOptions options;
+    options.before = [] { Own(3); };
+    Boot(GD::SCENE_ITEM_COLLECTION, options);
+    Gacha* g = CoinGacha();
+    // The press frame starts the roll and takes the first step at once (the step timer starts at 0).
+    Press("ItemGachaScript.PointerUpGacha");
+    const double start = world_->time().timeSinceLevelLoad;
+    ASSERT_EQ(g->AnimMode, Gacha::ANIME_START);
+    EXPECT_GE(g->AnimeStartTime, 2.5f);
+    EXPECT_LE(g->AnimeStartTime, 3.5f);
+    std::vector<std::string> notGot;
+    for (auto& item : g->NotGetItems) {
+        notGot.push_back(item->KeyName());
     }
+    EXPECT_EQ(notGot, (std::vector<std::string>{"ItemObj2", "ItemObj4", "ItemObj5"}));
+    EXPECT_EQ(GD::SelectItemKeyName(), "ItemObj2");
+    EXPECT_EQ(g->SelectItemNum, 1);
+    EXPECT_TRUE(Active("PnlFilter"));
+    EXPECT_EQ(Comp<engine::Image>("ImgSelectItem")->color, GD::UnownedItemColor());
+
+    Roll roll = Record(g, c.dt, start);
+    ASSERT_GT(roll.endAt, 0);
+    // Fast phase: AnimeStartTime long (to a frame), a step every 0.1 s; slow phase: 2 s, a step every 0.5
+    // s.
+    EXPECT_NEAR(roll.decelerateAt - start, g->AnimeStartTime, 1.5 * c.dt);
+    EXPECT_NEAR(roll.endAt - roll.decelerateAt, 2.0, 2.5 * c.dt);
+    double prev = start;
+    int fast = 0;
+    int slow = 0;
+    for (const Step& s : roll.steps) {
+        const double gap = s.time - prev;
+        const double want = s.mode == Gacha::ANIME_START ? 0.1 : (prev < roll.decelerateAt ? -1 : 0.5);
+        if (want > 0) {
+            EXPECT_NEAR(gap, want, 1.01 * c.dt) << "step at " << s.time;
+        }
+        (s.mode == Gacha::ANIME_START ? fast : slow) += 1;
+        prev = s.time;
+    }
+    // A step lands on the first frame at or after its due time: 0.1 s to 0.1 s plus a frame apart.
+    EXPECT_GE(fast + 1, std::floor(g->AnimeStartTime / (0.1 + c.dt)));
+    EXPECT_LE(fast + 1, std::ceil(g->AnimeStartTime / 0.1) + 1);
+    EXPECT_GE(slow, 3);
+    EXPECT_LE(slow, 5);
+    // The cursor walks the unowned skins in order, cyclically.
+    std::vector<std::string> walk = {"ItemObj2"};
+    for (const Step& s : roll.steps) {
+        walk.push_back(s.key);
+    }
+    for (size_t i = 0; i < walk.size(); ++i) {
+        EXPECT_EQ(walk[i], notGot[i % 3]) << "step " << i;
+    }
+    // The won skin is the one after the last shown.
+    const std::string won = notGot[walk.size() % 3];
+    EXPECT_EQ(GD::SelectItemKeyName(), won);
+    EXPECT_EQ(Store().GetString("SelectObj"), won);
+    EXPECT_EQ(StoreInt(won), 1);
+    EXPECT_EQ(StoreInt("CoinCount"), 900);
+    EXPECT_EQ(StoreInt("GachaPriceIndex"), 1);
+    EXPECT_EQ(TextOf("TxtGachaPrice"), "200");
+    EXPECT_EQ(Comp<engine::Image>("ImgSelectItem")->color, engine::Color::White());
+    EXPECT_TRUE(Active("EffectRay"));
+    EXPECT_FALSE(Active("PnlFilter"));
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, RewardsGachaFrameRate,
+                         ::testing::Values(test_support::FrameRate{"60 fps", 1.0f / 60.0f},
+                                           test_support::FrameRate{"30 fps", 1.0f / 30.0f},
+                                           test_support::FrameRate{"50 fps", 0.02f}),
+                         test_support::CaseName());
 
 TEST_F(RewardsGacha, PaidRollsCostTheRisingPriceAndTheCursorCarriesOver) {
     Store().SetInt("CoinCount", 300);

@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/rewards/DebugPanelSetting.h"
 #include "rewards_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace rewards_test {
 namespace {
@@ -49,18 +50,19 @@ protected:
     }
 };
 
-TEST_F(RewardsLayout, ControlsAreLargeEnoughAndClearOfTheScreenEdges) {
+class RewardsLayoutScene : public RewardsLayout, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RewardsLayoutScene, ControlsAreLargeEnoughAndClearOfTheScreenEdges) {
     Travane::DebugPanelSetting::SetEnabled(true);
-    for (const char* scene :
-         {GD::SCENE_PROGRESS_RESULT, GD::SCENE_STAR_ROULETTE, GD::SCENE_ITEM_COLLECTION}) {
-        TearDown();
-        SetUp();
-        Travane::DebugPanelSetting::SetEnabled(true);
-        Boot(scene);
-        Frame();
-        CheckControls(scene);
-    }
+    Boot(GetParam());
+    Frame();
+    CheckControls(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RewardsLayoutScene,
+                         ::testing::Values(GD::SCENE_PROGRESS_RESULT, GD::SCENE_STAR_ROULETTE,
+                                           GD::SCENE_ITEM_COLLECTION),
+                         test_support::CaseName());
 
 } // namespace
 } // namespace rewards_test

@@ -5,6 +5,7 @@
 #include "game/rewards/RouletteControlScript.h"
 #include "game/ui/CoinGetAnimScript.h"
 #include "rewards_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace rewards_test {
 namespace {
@@ -191,28 +192,33 @@ TEST_F(RewardsRoulette, ACoinWinIsDecidedAtStopAndCreditedAfterTheFlight) {
     EXPECT_EQ(Find<Travane::CoinGetAnimScript>()->AnimMode, Travane::CoinGetAnimScript::E_ANIM_MODE::IDLE);
 }
 
-TEST_F(RewardsRoulette, FromStopTheArrowRunsDownAbout1150DegreesAtAnyFrameRate) {
-    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
-        SCOPED_TRACE(testing::Message() << "dt " << dt);
-        TearDown();
-        SetUp();
-        SaveWheel({100, 150, 200, 300, 500, 250});
-        Boot(GD::SCENE_STAR_ROULETTE);
-        for (int i = 0; i < static_cast<int>(5.0f / dt) && R()->RouletteMode != Mode::SPEED_MAX; ++i) {
-            Frame(dt);
-        }
-        ASSERT_EQ(R()->RouletteMode, Mode::SPEED_MAX);
-        R()->PointerUpStop();
-        double turned = 0;
-        for (int i = 0; i < static_cast<int>(6.0f / dt) && R()->RouletteMode != Mode::STOP; ++i) {
-            Frame(dt);
-            turned += R()->RotateSpeed;
-        }
-        ASSERT_EQ(R()->RouletteMode, Mode::STOP);
-        EXPECT_NEAR(turned, -1150.0, 1100.0 * dt);
-        EXPECT_EQ(R()->SelectIndex, SlotOf(R()->ArrowAngle())) << "the prize is the slot under the arrow";
+class RewardsRouletteFrameRate : public RewardsRoulette,
+                                 public ::testing::WithParamInterface<test_support::FrameRate> {};
+
+TEST_P(RewardsRouletteFrameRate, FromStopTheArrowRunsDownAbout1150Degrees) {
+    const float dt = GetParam().dt;
+    SaveWheel({100, 150, 200, 300, 500, 250});
+    Boot(GD::SCENE_STAR_ROULETTE);
+    for (int i = 0; i < static_cast<int>(5.0f / dt) && R()->RouletteMode != Mode::SPEED_MAX; ++i) {
+        Frame(dt);
     }
+    ASSERT_EQ(R()->RouletteMode, Mode::SPEED_MAX);
+    R()->PointerUpStop();
+    double turned = 0;
+    for (int i = 0; i < static_cast<int>(6.0f / dt) && R()->RouletteMode != Mode::STOP; ++i) {
+        Frame(dt);
+        turned += R()->RotateSpeed;
+    }
+    ASSERT_EQ(R()->RouletteMode, Mode::STOP);
+    EXPECT_NEAR(turned, -1150.0, 1100.0 * dt);
+    EXPECT_EQ(R()->SelectIndex, SlotOf(R()->ArrowAngle())) << "the prize is the slot under the arrow";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, RewardsRouletteFrameRate,
+                         ::testing::Values(test_support::FrameRate{"30 fps", 1.0f / 30.0f},
+                                           test_support::FrameRate{"60 fps", 1.0f / 60.0f},
+                                           test_support::FrameRate{"144 fps", 1.0f / 144.0f}),
+                         test_support::CaseName());
 
 TEST_F(RewardsRoulette, ASkinWinIsCreditedAtOnceAndNotSelected) {
     SaveWheel({0, 0, 0, 0, 0, 0}); // every slot offers the first missing skin
@@ -282,19 +288,21 @@ TEST_F(RewardsRoulette, OneMoreWithoutAGrantWaitsWithItsButtonsShown) {
     EXPECT_EQ(StoreInt("StarCount"), 0);
 }
 
-TEST_F(RewardsRoulette, BackAndNoThanksReturnToTheGameScene) {
-    for (const char* button : {"ImgBackBtn", "TxtNoThanks"}) {
-        TearDown();
-        SetUp();
-        SaveWheel({0, 0, 0, 0, 0, 0});
-        Boot(GD::SCENE_STAR_ROULETTE);
-        RunToTopSpeed();
-        Press("RouletteControlScript.PointerUpStop");
-        RunToResult();
-        Press(button);
-        EXPECT_EQ(world_->SceneName(), kGameScene) << button;
-    }
+class RewardsRouletteLeave : public RewardsRoulette, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RewardsRouletteLeave, ReturnsToTheGameScene) {
+    const char* button = GetParam();
+    SaveWheel({0, 0, 0, 0, 0, 0});
+    Boot(GD::SCENE_STAR_ROULETTE);
+    RunToTopSpeed();
+    Press("RouletteControlScript.PointerUpStop");
+    RunToResult();
+    Press(button);
+    EXPECT_EQ(world_->SceneName(), kGameScene) << button;
 }
+
+INSTANTIATE_TEST_SUITE_P(BackAndNoThanks, RewardsRouletteLeave,
+                         ::testing::Values("ImgBackBtn", "TxtNoThanks"), test_support::CaseName());
 
 } // namespace
 } // namespace rewards_test

@@ -3,6 +3,7 @@
 // in Japanese no English word is left on screen.
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "content/Content.h"
 #include "engine/ui/Text.h"
@@ -10,6 +11,7 @@
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -57,8 +59,6 @@ protected:
     }
 
     void Check(const Screen& s, engine::System::Language language) {
-        TearDown();
-        SetUp();
         engine::System::SetLanguageOverride(language);
         if (std::string(s.scene) != "GameMain") {
             GameMainScript::WriteStartUpValues();
@@ -89,21 +89,28 @@ protected:
     }
 };
 
-TEST_F(UiCaptions, EveryShownCaptionIsATableRowOfThePlayersLanguage) {
-    const Screen screens[] = {
-        {"playing", "GameMain", Mode::PLAY, 0, 0},
-        {"clear", "GameMain", Mode::CLEAR, 0, 0},
-        {"bonus clear", "GameMain", Mode::BONUS_CLEAR, 0, 0},
-        {"failed", "GameMain", Mode::FAILED, 0, 0},
-        {"roulette", GD::SCENE_STAR_ROULETTE, Mode::PLAY, GD::STAR_MAX, 0},
-        {"progress", GD::SCENE_PROGRESS_RESULT, Mode::PLAY, 0, GD::PROGRESS_MAX},
-        {"collection", GD::SCENE_ITEM_COLLECTION, Mode::PLAY, 0, 0},
-    };
-    for (const auto language : {engine::System::Language::English, engine::System::Language::Japanese}) {
-        for (const Screen& s : screens) {
-            Check(s, language);
-        }
-    }
+const Screen kScreens[] = {
+    {"playing", "GameMain", Mode::PLAY, 0, 0},
+    {"clear", "GameMain", Mode::CLEAR, 0, 0},
+    {"bonus clear", "GameMain", Mode::BONUS_CLEAR, 0, 0},
+    {"failed", "GameMain", Mode::FAILED, 0, 0},
+    {"roulette", GD::SCENE_STAR_ROULETTE, Mode::PLAY, GD::STAR_MAX, 0},
+    {"progress", GD::SCENE_PROGRESS_RESULT, Mode::PLAY, 0, GD::PROGRESS_MAX},
+    {"collection", GD::SCENE_ITEM_COLLECTION, Mode::PLAY, 0, 0},
+};
+
+class UiCaptionsScreen
+    : public UiCaptions,
+      public ::testing::WithParamInterface<std::tuple<test_support::LanguageCase, Screen>> {};
+
+TEST_P(UiCaptionsScreen, EveryShownCaptionIsATableRowOfThePlayersLanguage) {
+    const auto& [language, screen] = GetParam();
+    Check(screen, language.language);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiCaptionsScreen,
+                         ::testing::Combine(::testing::ValuesIn(test_support::kLanguages),
+                                            ::testing::ValuesIn(kScreens)),
+                         test_support::CaseName());
 
 } // namespace

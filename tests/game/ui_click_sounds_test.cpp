@@ -1,8 +1,10 @@
 // Feedback through the real event system: every button a scene shows clicks when pressed, and every
 // piece action (pick-up, drop, cancel, take-back) clicks from its piece button.
 #include <algorithm>
-#include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "engine/render/Camera.h"
@@ -12,6 +14,7 @@
 #include "game/stage/GameMainScript.h"
 #include "game/state/GlobalDataScript.h"
 #include "tests/game/game_scene.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -21,6 +24,9 @@ using GD = Travane::GlobalDataScript;
 using Mode = GD::E_GAME_MODE;
 
 constexpr const char* kClick = "Sound/click";
+// A screen's buttons are looked for every kWatchStep frames over its first kWatchFrames.
+constexpr int kWatchFrames = 8 * 60;
+constexpr int kWatchStep = 10;
 
 // What the game scene writes when it starts, for a reward scene started on its own.
 void StartUp() {
@@ -64,6 +70,10 @@ protected:
         }
         return {names.begin(), names.end()};
     }
+    bool Shown(const std::string& name) const {
+        const std::vector<std::string> names = Pressables();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
 
     static std::vector<uint64_t> Played(const std::string& clip) { return game_scene::TakeSounds(clip); }
 
@@ -89,61 +99,121 @@ protected:
     }
 };
 
-TEST_F(UiClickSounds, EveryShownButtonClicksWhenPressed) {
-    const Screen screens[] = {
-        {"playing stage 1", [] {}, "GameMain", Mode::PLAY},
-        {"clear", [] {}, "GameMain", Mode::CLEAR},
-        {"bonus clear", [] {}, "GameMain", Mode::BONUS_CLEAR},
-        {"failed", [] {}, "GameMain", Mode::FAILED},
-        {"roulette",
-         [] {
-             StartUp();
-             GD::SetStarCount(GD::STAR_MAX);
-         },
-         GD::SCENE_STAR_ROULETTE, Mode::PLAY},
-        {"progress",
-         [] {
-             StartUp();
-             GD::SetGameProgress(GD::PROGRESS_MAX);
-         },
-         GD::SCENE_PROGRESS_RESULT, Mode::PLAY},
-        {"collection",
-         [] {
-             StartUp();
-             GD::SetCoinCount(5000);
-         },
-         GD::SCENE_ITEM_COLLECTION, Mode::PLAY},
-    };
-    for (const Screen& s : screens) {
-        SCOPED_TRACE(s.name);
-        TearDown();
-        SetUp();
-        Start(s);
-        // Each button the screen shows within its first seconds (a roll shows STOP, then ONE MORE),
-        // with the frame it first shows in.
-        std::map<std::string, int> firstShown;
-        for (int frame = 0; frame <= 8 * 60; frame += 10) {
-            for (const std::string& name : Pressables()) {
-                firstShown.emplace(name, frame);
-            }
-            Frames(10);
-        }
-        EXPECT_FALSE(firstShown.empty());
-        for (const auto& [target, frame] : firstShown) {
-            SCOPED_TRACE(target);
-            TearDown();
-            SetUp();
-            Start(s);
-            Frames(frame);
-            ASSERT_TRUE(Pressable(target));
-            const uint64_t id = Obj(target)->Id();
-            Played(kClick);
-            Press(target);
-            const std::vector<uint64_t> clicks = Played(kClick);
-            EXPECT_EQ(std::count(clicks.begin(), clicks.end(), id), 1) << "clicks: " << clicks.size();
+const Screen kScreens[] = {
+    {"playing stage 1", [] {}, "GameMain", Mode::PLAY},
+    {"clear", [] {}, "GameMain", Mode::CLEAR},
+    {"bonus clear", [] {}, "GameMain", Mode::BONUS_CLEAR},
+    {"failed", [] {}, "GameMain", Mode::FAILED},
+    {"roulette",
+     [] {
+         StartUp();
+         GD::SetStarCount(GD::STAR_MAX);
+     },
+     GD::SCENE_STAR_ROULETTE, Mode::PLAY},
+    {"progress",
+     [] {
+         StartUp();
+         GD::SetGameProgress(GD::PROGRESS_MAX);
+     },
+     GD::SCENE_PROGRESS_RESULT, Mode::PLAY},
+    {"collection",
+     [] {
+         StartUp();
+         GD::SetCoinCount(5000);
+     },
+     GD::SCENE_ITEM_COLLECTION, Mode::PLAY},
+};
+
+// Each button a screen shows within its first seconds (a roll shows STOP, then ONE MORE).
+struct ScreenButtons {
+    const char* screen;
+    std::vector<const char*> buttons;
+};
+const ScreenButtons kButtons[] = {
+    {"playing stage 1", {"BtnPlay", "BtnSkins", "BtnSkip"}},
+    {"clear", {"BtnClearNext", "BtnClearRetry"}},
+    {"bonus clear", {"BtnClearBonus", "BtnClearNoThanks"}},
+    {"failed", {"BtnFailedRetry", "BtnSkip"}},
+    {"roulette", {"ImgStopBtn"}},
+    {"progress", {"ImgGetBtn", "TxtNoThanks"}},
+    {"collection", {"ImgBackBtn", "ImgGacha"}},
+};
+
+const Screen& ScreenNamed(const std::string& name) {
+    for (const Screen& s : kScreens) {
+        if (name == s.name) {
+            return s;
         }
     }
+    throw std::invalid_argument("no screen " + name);
 }
+
+struct ButtonCase {
+    const Screen* screen;
+    std::string button;
+    std::string name;
+};
+
+std::vector<ButtonCase> ButtonCases() {
+    std::vector<ButtonCase> cases;
+    for (const ScreenButtons& s : kButtons) {
+        for (const char* button : s.buttons) {
+            cases.push_back({&ScreenNamed(s.screen), button, std::string(s.screen) + " " + button});
+        }
+    }
+    return cases;
+}
+
+class UiClickSoundsScreen : public UiClickSounds, public ::testing::WithParamInterface<Screen> {};
+
+// The table of buttons below lists exactly what each screen shows, so that a button added to a screen
+// is pressed by a case of its own.
+TEST_P(UiClickSoundsScreen, TheButtonTableListsEveryButtonTheScreenShows) {
+    const Screen& s = GetParam();
+    Start(s);
+    std::set<std::string> shown;
+    for (int frame = 0; frame <= kWatchFrames; frame += kWatchStep) {
+        for (const std::string& name : Pressables()) {
+            shown.insert(name);
+        }
+        Frames(kWatchStep);
+    }
+    EXPECT_FALSE(shown.empty());
+    std::set<std::string> listed;
+    for (const ScreenButtons& b : kButtons) {
+        if (std::string(b.screen) == s.name) {
+            listed.insert(b.buttons.begin(), b.buttons.end());
+        }
+    }
+    std::string shownList;
+    for (const std::string& name : shown) {
+        shownList += " \"" + name + "\",";
+    }
+    EXPECT_EQ(shown, listed) << "the screen shows" << shownList;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiClickSoundsScreen, ::testing::ValuesIn(kScreens),
+                         test_support::CaseName());
+
+class UiClickSoundsButton : public UiClickSounds, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(UiClickSoundsButton, ClicksWhenPressed) {
+    const ButtonCase& c = GetParam();
+    Start(*c.screen);
+    // Pressed in the first of the watched frames that shows it.
+    for (int frame = 0; frame <= kWatchFrames && !Shown(c.button); frame += kWatchStep) {
+        Frames(kWatchStep);
+    }
+    ASSERT_TRUE(Pressable(c.button));
+    const uint64_t id = Obj(c.button)->Id();
+    Played(kClick);
+    Press(c.button);
+    const std::vector<uint64_t> clicks = Played(kClick);
+    EXPECT_EQ(std::count(clicks.begin(), clicks.end(), id), 1) << "clicks: " << clicks.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UiClickSoundsButton, ::testing::ValuesIn(ButtonCases()),
+                         test_support::CaseName());
 
 TEST_F(UiClickSounds, EveryPieceActionClicksFromItsButton) {
     Start({"stage 1", [] {}, "GameMain", Mode::PLAY});

@@ -2,17 +2,21 @@
 // project inside the board area, clear of the HUD and the buttons under the board, in both languages;
 // each roulette prize and count lies inside its slice of the wheel, and "START!" clear of the wheel.
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "content/Content.h"
-#include "content/stages/StageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
+#include "game/Catalogue.h"
 #include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
 #include "game/ui/SpeechBubbleFitScript.h"
 #include "tests/game/game_scene.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -108,32 +112,47 @@ protected:
         }
         EXPECT_GT(meshes, 5);
     }
-
-    void CheckEveryStage(engine::System::Language language, const char* name) {
-        for (int stage = 1; content::stages::StageFilePath(stage); ++stage) {
-            TearDown();
-            SetUp();
-            engine::System::SetLanguageOverride(language);
-            StartStage(stage);
-            CheckStage(stage, name);
-            // Once a fire is out its bubble says thanks in two lines; the bubble grows with it.
-            for (engine::GameObject* o : world_->AllObjects()) {
-                if (o->Name() == Travane::SpeechBubbleFitScript::TEXT_CHILD && !o->IsDestroyed()) {
-                    auto* text = o->GetComponent<engine::TextMesh>();
-                    text->text = "Thank\nyou";
-                    text->fontSize = 40;
-                }
-            }
-            Frame();
-            CheckStage(stage, name);
-        }
-    }
 };
 
-TEST_F(UiLayoutBounds, EveryStageAndItsBubblesLieBetweenTheHudAndTheButtons) {
-    CheckEveryStage(engine::System::Language::English, "en");
-    CheckEveryStage(engine::System::Language::Japanese, "ja");
+struct StageCase {
+    std::string name;
+    int stage;
+};
+
+// Every stage the resource root holds.
+std::vector<StageCase> Stages() {
+    std::vector<StageCase> stages;
+    for (int stage = 1; stage <= Travane::catalogue::StageCount(); ++stage) {
+        stages.push_back({"stage " + std::to_string(stage), stage});
+    }
+    return stages;
 }
+
+class UiLayoutBoundsStage
+    : public UiLayoutBounds,
+      public ::testing::WithParamInterface<std::tuple<test_support::LanguageCase, StageCase>> {};
+
+TEST_P(UiLayoutBoundsStage, TheStageAndItsBubblesLieBetweenTheHudAndTheButtons) {
+    const auto& [language, stage] = GetParam();
+    engine::System::SetLanguageOverride(language.language);
+    StartStage(stage.stage);
+    CheckStage(stage.stage, language.name);
+    // Once a fire is out its bubble says thanks in two lines; the bubble grows with it.
+    for (engine::GameObject* o : world_->AllObjects()) {
+        if (o->Name() == Travane::SpeechBubbleFitScript::TEXT_CHILD && !o->IsDestroyed()) {
+            auto* text = o->GetComponent<engine::TextMesh>();
+            text->text = "Thank\nyou";
+            text->fontSize = 40;
+        }
+    }
+    Frame();
+    CheckStage(stage.stage, language.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, UiLayoutBoundsStage,
+                         ::testing::Combine(::testing::ValuesIn(test_support::kLanguages),
+                                            ::testing::ValuesIn(Stages())),
+                         test_support::CaseName());
 
 TEST_F(UiLayoutBounds, RoulettePrizesStayInTheirSlicesAndStartClearOfTheWheel) {
     GD::SetStarCount(3);

@@ -13,6 +13,7 @@
 #include "game/ui/CoinGetAnimScript.h"
 #include "game/ui/GameModeControllerScript.h"
 #include "game/ui/UICoinScript.h"
+#include "tests/support/CaseNames.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -285,30 +286,37 @@ TEST_F(UiWorld, UiClearBonusNearTheCapAnimatesPastItAndEndsOnTheSavedTotal) {
 }
 
 // Only a CLEAR_INST clear that leads to no reward scene shows the interstitial.
-TEST_F(UiWorld, UiInterstitialOnlyAfterAnInterstitialClear) {
-    struct Case {
-        Mode mode;
-        int progress;
-        bool interstitial;
-    };
-    for (const Case& c :
-         {Case{Mode::CLEAR_INST, 0, true}, Case{Mode::CLEAR, 0, false}, Case{Mode::CLEAR_INST, 95, false}}) {
-        TearDown();
-        SetUp();
-        Store().SetInt("GameProgress", c.progress);
-        Boot();
-        GD::SetGameMode(c.mode);
-        Frame();
-        engine::log::Clear();
-        Press("BtnNextLvScript.PointerUpUI");
-        bool shown = false;
-        for (const engine::LogLine& line : engine::log::Lines()) {
-            shown = shown || line.text == "ShowInterstitialAd : debug skip";
-        }
-        EXPECT_EQ(shown, c.interstitial) << GD::ToString(c.mode) << " at " << c.progress;
-        EXPECT_EQ(GD::GameMode(), Mode::NEXT);
+struct InterstitialCase {
+    const char* name;
+    Mode mode;
+    int progress;
+    bool interstitial;
+};
+
+class UiInterstitial : public UiWorld, public ::testing::WithParamInterface<InterstitialCase> {};
+
+TEST_P(UiInterstitial, UiInterstitialOnlyAfterAnInterstitialClear) {
+    const InterstitialCase& c = GetParam();
+    Store().SetInt("GameProgress", c.progress);
+    Boot();
+    GD::SetGameMode(c.mode);
+    Frame();
+    engine::log::Clear();
+    Press("BtnNextLvScript.PointerUpUI");
+    bool shown = false;
+    for (const engine::LogLine& line : engine::log::Lines()) {
+        shown = shown || line.text == "ShowInterstitialAd : debug skip";
     }
+    EXPECT_EQ(shown, c.interstitial) << GD::ToString(c.mode) << " at " << c.progress;
+    EXPECT_EQ(GD::GameMode(), Mode::NEXT);
 }
+
+INSTANTIATE_TEST_SUITE_P(UiClears, UiInterstitial,
+                         ::testing::Values(InterstitialCase{"interstitial clear", Mode::CLEAR_INST, 0, true},
+                                           InterstitialCase{"plain clear", Mode::CLEAR, 0, false},
+                                           InterstitialCase{"interstitial clear to a reward",
+                                                            Mode::CLEAR_INST, 95, false}),
+                         test_support::CaseName());
 
 TEST_F(UiWorld, UiClearBonusWithoutCoinsLeavesInTheGrantFrame) {
     Boot();

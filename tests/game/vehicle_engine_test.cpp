@@ -3,6 +3,7 @@
 
 #include "game/puzzle/RoadScript.h"
 #include "tests/game/vehicle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace vehicle_test {
 namespace {
@@ -37,65 +38,73 @@ TEST_F(VehicleEngine, WaitsForPlayThenStartsItsSirenOnceOnTheFirstPhysicsStep) {
     EXPECT_TRUE(player->PlayerSound->IsPlaying());
 }
 
-TEST_F(VehicleEngine, DrivesAtFourUnitsPerSecondAlongItsDirection) {
-    struct Case {
-        Dir dir;
-        engine::Vec3 velocity;
-    };
-    const Case cases[] = {
-        {Dir::MOVE_UP, {0, 4, 0}},
-        {Dir::MOVE_DOWN, {0, -4, 0}},
-        {Dir::MOVE_LEFT, {-4, 0, 0}},
-        {Dir::MOVE_RIGHT, {4, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.dir));
-        TearDown();
-        SetUp();
-        BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}});
-        StartAndPlay();
-        SetDir(c.dir);
-        Frames(50); // 1 s
-        EXPECT_EQ(Body().Velocity(), c.velocity);
-        EXPECT_NEAR(CarPos().x, c.velocity.x, 1e-3);
-        EXPECT_NEAR(CarPos().y, c.velocity.y, 1e-3);
-    }
+struct DriveCase {
+    const char* name;
+    Dir dir;
+    engine::Vec3 velocity;
+};
+
+const DriveCase kDriveCases[] = {
+    {"up", Dir::MOVE_UP, {0, 4, 0}},
+    {"down", Dir::MOVE_DOWN, {0, -4, 0}},
+    {"left", Dir::MOVE_LEFT, {-4, 0, 0}},
+    {"right", Dir::MOVE_RIGHT, {4, 0, 0}},
+};
+
+class VehicleEngineDrive : public VehicleEngine, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(VehicleEngineDrive, DrivesAtFourUnitsPerSecondAlongItsDirection) {
+    const DriveCase& c = GetParam();
+    BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}});
+    StartAndPlay();
+    SetDir(c.dir);
+    Frames(50); // 1 s
+    EXPECT_EQ(Body().Velocity(), c.velocity);
+    EXPECT_NEAR(CarPos().x, c.velocity.x, 1e-3);
+    EXPECT_NEAR(CarPos().y, c.velocity.y, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, VehicleEngineDrive, ::testing::ValuesIn(kDriveCases),
+                         test_support::CaseName());
 
 // Turning runs at MoveSpeed x 2 = 200 degrees per second, the shorter way, while the engine already
 // drives the new way; a settled heading reads back as exactly 0, 90, 180 or 270.
-TEST_F(VehicleEngine, TurnsTheShorterWayAndSettlesOnTheExactHeading) {
-    struct Case {
-        float start;
-        Dir dir;
-        float heading;
-        int steps; // physics steps of 0.02 s until settled: ceil(angle / 4)
-    };
-    const Case cases[] = {
-        {0, Dir::MOVE_LEFT, 90, 23},    {0, Dir::MOVE_RIGHT, 270, 23}, {0, Dir::MOVE_DOWN, 180, 45},
-        {270, Dir::MOVE_UP, 0, 23},     {90, Dir::MOVE_UP, 0, 23},     {180, Dir::MOVE_RIGHT, 270, 23},
-        {45, Dir::MOVE_UP, 0, 12},      {270, Dir::MOVE_LEFT, 90, 45}, {355, Dir::MOVE_UP, 0, 2},
-        {90, Dir::MOVE_RIGHT, 270, 45},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.start << " -> " << c.heading);
-        TearDown();
-        SetUp();
-        BuildStage({0, 0, 0}, c.start, {{"Far", {50, 50, 0}, {50, 50, 0}}});
-        StartAndPlay();
-        SetDir(c.dir);
-        Frames(1);
-        const engine::Vec3 axes[] = {{0, 4, 0}, {0, -4, 0}, {-4, 0, 0}, {4, 0, 0}};
-        EXPECT_EQ(Body().Velocity(), axes[static_cast<int>(c.dir)]) << "drives the new way at once";
-        Frames(c.steps - 2);
-        EXPECT_NE(Heading(), c.heading) << "not settled one step early";
-        Frames(1);
-        EXPECT_EQ(Heading(), c.heading);
-        EXPECT_FLOAT_EQ(Body().Velocity().Length(), 4.0f);
-        Frames(30);
-        EXPECT_EQ(player->transform().LocalEulerAngles(), (engine::Vec3{0, 0, c.heading}));
-    }
+struct TurnCase {
+    const char* name;
+    float start;
+    Dir dir;
+    float heading;
+    int steps; // physics steps of 0.02 s until settled: ceil(angle / 4)
+};
+
+const TurnCase kTurnCases[] = {
+    {"from 0 left", 0, Dir::MOVE_LEFT, 90, 23},  {"from 0 right", 0, Dir::MOVE_RIGHT, 270, 23},
+    {"from 0 down", 0, Dir::MOVE_DOWN, 180, 45}, {"from 270 up", 270, Dir::MOVE_UP, 0, 23},
+    {"from 90 up", 90, Dir::MOVE_UP, 0, 23},     {"from 180 right", 180, Dir::MOVE_RIGHT, 270, 23},
+    {"from 45 up", 45, Dir::MOVE_UP, 0, 12},     {"from 270 left", 270, Dir::MOVE_LEFT, 90, 45},
+    {"from 355 up", 355, Dir::MOVE_UP, 0, 2},    {"from 90 right", 90, Dir::MOVE_RIGHT, 270, 45},
+};
+
+class VehicleEngineTurn : public VehicleEngine, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(VehicleEngineTurn, TurnsTheShorterWayAndSettlesOnTheExactHeading) {
+    const TurnCase& c = GetParam();
+    BuildStage({0, 0, 0}, c.start, {{"Far", {50, 50, 0}, {50, 50, 0}}});
+    StartAndPlay();
+    SetDir(c.dir);
+    Frames(1);
+    const engine::Vec3 axes[] = {{0, 4, 0}, {0, -4, 0}, {-4, 0, 0}, {4, 0, 0}};
+    EXPECT_EQ(Body().Velocity(), axes[static_cast<int>(c.dir)]) << "drives the new way at once";
+    Frames(c.steps - 2);
+    EXPECT_NE(Heading(), c.heading) << "not settled one step early";
+    Frames(1);
+    EXPECT_EQ(Heading(), c.heading);
+    EXPECT_FLOAT_EQ(Body().Velocity().Length(), 4.0f);
+    Frames(30);
+    EXPECT_EQ(player->transform().LocalEulerAngles(), (engine::Vec3{0, 0, c.heading}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, VehicleEngineTurn, ::testing::ValuesIn(kTurnCases), test_support::CaseName());
 
 TEST_F(VehicleEngine, ATiltedStartMarkerSettlesUpright) {
     BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}});

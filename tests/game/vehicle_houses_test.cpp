@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/game/vehicle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace vehicle_test {
 namespace {
@@ -102,33 +103,35 @@ TEST_F(VehicleHouses, WithTwoHousesTheFirstCountLeavesTheEngineDrivingAndTheSeco
 }
 
 // The stopping test: within 0.1 of the trigger's centre in X-Y, Z ignored, the engine only.
-TEST_F(VehicleHouses, StopsOnlyTheEngineWithinTheToleranceOfTheStoppingPoint) {
-    struct Case {
-        const char* what;
-        float dx;
-        float dz;
-        const char* engineTag;
-        bool stops;
-    };
-    const Case cases[] = {
-        {"on the centre line", 0.0f, 0.0f, "Player", true}, {"just inside 0.1", 0.09f, 0.0f, "Player", true},
-        {"exactly 0.1 away", 0.1f, 0.0f, "Player", false},  {"far in Z", 0.0f, 5.0f, "Player", true},
-        {"not the engine", 0.0f, 0.0f, "Truck", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        houseScripts.clear();
-        const engine::Vec3 point{c.dx, 3, c.dz};
-        BuildStage({0, 0, 0}, 0, {{"House", point, point}});
-        player->gameObject().SetTag(c.engineTag);
-        StartAndPlay();
-        Frames(60); // 1.2 s: the engine passes y = 3 at about 0.75 s
-        EXPECT_EQ(!player->IsMove, c.stops);
-        EXPECT_EQ(houseScripts[0]->Hit, c.stops);
-    }
+struct StopCase {
+    const char* name;
+    float dx;
+    float dz;
+    const char* engineTag;
+    bool stops;
+};
+
+const StopCase kStopCases[] = {
+    {"on the centre line", 0.0f, 0.0f, "Player", true}, {"just inside 0.1", 0.09f, 0.0f, "Player", true},
+    {"exactly 0.1 away", 0.1f, 0.0f, "Player", false},  {"far in Z", 0.0f, 5.0f, "Player", true},
+    {"not the engine", 0.0f, 0.0f, "Truck", false},
+};
+
+class VehicleHousesStop : public VehicleHouses, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(VehicleHousesStop, StopsOnlyTheEngineWithinTheToleranceOfTheStoppingPoint) {
+    const StopCase& c = GetParam();
+    const engine::Vec3 point{c.dx, 3, c.dz};
+    BuildStage({0, 0, 0}, 0, {{"House", point, point}});
+    player->gameObject().SetTag(c.engineTag);
+    StartAndPlay();
+    Frames(60); // 1.2 s: the engine passes y = 3 at about 0.75 s
+    EXPECT_EQ(!player->IsMove, c.stops);
+    EXPECT_EQ(houseScripts[0]->Hit, c.stops);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tolerance, VehicleHousesStop, ::testing::ValuesIn(kStopCases),
+                         test_support::CaseName());
 
 TEST_F(VehicleHouses, IsCountedOnceThoughTheEngineStaysInsideItsVolume) {
     BuildStage({0, 0, 0}, 0, {{"House1", {1, 3, 0}, {0, 3, 0}}, {"Far", {5, 20, 0}, {5, 20, 0}}});

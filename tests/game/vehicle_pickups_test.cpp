@@ -5,6 +5,7 @@
 #include "game/vehicle/Star2dControlScript.h"
 #include "game/vehicle/StarControllerScript.h"
 #include "tests/game/vehicle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace vehicle_test {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 enum class Kind { Coin3D, Star3D, Coin2D, Star2D };
 
 struct KindInfo {
-    const char* what;
+    const char* name;
     Kind kind;
     const char* child;
     bool is3D;
@@ -30,7 +31,7 @@ class VehiclePickups : public VehicleWorld {
 protected:
     // A pickup as the stage builds it: trigger volume, audio source, visible child, "kirakira".
     engine::GameObject* AddPickup(const KindInfo& k, engine::Vec3 at) {
-        auto* p = w->CreateObject(std::string(k.what), &stageRoot->transform());
+        auto* p = w->CreateObject(std::string(k.name), &stageRoot->transform());
         p->transform().SetLocalPosition(at);
         if (k.is3D) {
             auto* box = p->AddComponent<engine::BoxCollider>();
@@ -103,58 +104,57 @@ protected:
     }
 };
 
-TEST_F(VehiclePickups, EachKindIsCollectedOnceByTheEngineAndRemoved) {
-    for (const KindInfo& k : kKinds) {
-        SCOPED_TRACE(k.what);
-        TearDown();
-        SetUp();
-        engine::GameObject* pickup = nullptr;
-        BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}}, [&](engine::GameObject&) {
-            pickup = AddPickup(k, {0, 2, 0});
-        });
-        engine::ObjectHandle handle(pickup);
-        engine::ObjectHandle visible(&pickup->transform().Find(k.child)->gameObject());
-        auto* kira =
-            pickup->transform().Find("kirakira")->gameObject().GetComponent<engine::ParticleSystem>();
-        auto* anim = visible->GetComponent<engine::Animator>();
+class VehiclePickupsKind : public VehiclePickups, public ::testing::WithParamInterface<KindInfo> {};
 
-        StartAndPlay();
-        EXPECT_FALSE(kira->IsPlaying());
-        if (anim != nullptr) {
-            EXPECT_FALSE(anim->Enabled());
-        }
-        const float spinBefore = k.kind == Kind::Coin3D   ? visible->transform().LocalEulerAngles().z
-                                 : k.kind == Kind::Star3D ? visible->transform().LocalEulerAngles().y
-                                                          : 0.0f;
-        if (k.is3D) {
-            EXPECT_NEAR(spinBefore, 2 * kStep * 50.0f, 1e-3) << "spins 50 degrees per second";
-        }
+TEST_P(VehiclePickupsKind, IsCollectedOnceByTheEngineAndRemoved) {
+    const KindInfo& k = GetParam();
+    engine::GameObject* pickup = nullptr;
+    BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}}, [&](engine::GameObject&) {
+        pickup = AddPickup(k, {0, 2, 0});
+    });
+    engine::ObjectHandle handle(pickup);
+    engine::ObjectHandle visible(&pickup->transform().Find(k.child)->gameObject());
+    auto* kira = pickup->transform().Find("kirakira")->gameObject().GetComponent<engine::ParticleSystem>();
+    auto* anim = visible->GetComponent<engine::Animator>();
 
-        FramesUntil([&] { return Got(*pickup, k.kind); }, 100);
-        ASSERT_TRUE(Got(*pickup, k.kind));
-        EXPECT_EQ(Count(k), 1);
-        EXPECT_TRUE(kira->IsPlaying());
-        EXPECT_EQ(SoundPlays(k.coin ? "Sound/coin" : "Sound/star"), 1);
-        if (anim != nullptr) {
-            EXPECT_TRUE(anim->Enabled());
-        }
-        const engine::Vec3 spinAtPickup = visible->transform().LocalEulerAngles();
-
-        TouchAgain(*pickup, k.kind);
-        EXPECT_EQ(Count(k), 1) << "a second contact adds nothing";
-
-        Frames(9); // 0.18 s
-        EXPECT_NE(visible.Get(), nullptr);
-        EXPECT_EQ(visible->transform().LocalEulerAngles(), spinAtPickup) << "stopped spinning";
-        Frames(1); // 0.2 s: a 2D pickup's picture goes first
-        EXPECT_EQ(visible.Get() == nullptr, !k.is3D);
-        Frames(39); // 0.98 s
-        EXPECT_NE(handle.Get(), nullptr);
-        Frames(1); // 1 s: the whole pickup goes
-        EXPECT_EQ(handle.Get(), nullptr);
-        EXPECT_EQ(Count(k), 1);
+    StartAndPlay();
+    EXPECT_FALSE(kira->IsPlaying());
+    if (anim != nullptr) {
+        EXPECT_FALSE(anim->Enabled());
     }
+    const float spinBefore = k.kind == Kind::Coin3D   ? visible->transform().LocalEulerAngles().z
+                             : k.kind == Kind::Star3D ? visible->transform().LocalEulerAngles().y
+                                                      : 0.0f;
+    if (k.is3D) {
+        EXPECT_NEAR(spinBefore, 2 * kStep * 50.0f, 1e-3) << "spins 50 degrees per second";
+    }
+
+    FramesUntil([&] { return Got(*pickup, k.kind); }, 100);
+    ASSERT_TRUE(Got(*pickup, k.kind));
+    EXPECT_EQ(Count(k), 1);
+    EXPECT_TRUE(kira->IsPlaying());
+    EXPECT_EQ(SoundPlays(k.coin ? "Sound/coin" : "Sound/star"), 1);
+    if (anim != nullptr) {
+        EXPECT_TRUE(anim->Enabled());
+    }
+    const engine::Vec3 spinAtPickup = visible->transform().LocalEulerAngles();
+
+    TouchAgain(*pickup, k.kind);
+    EXPECT_EQ(Count(k), 1) << "a second contact adds nothing";
+
+    Frames(9); // 0.18 s
+    EXPECT_NE(visible.Get(), nullptr);
+    EXPECT_EQ(visible->transform().LocalEulerAngles(), spinAtPickup) << "stopped spinning";
+    Frames(1); // 0.2 s: a 2D pickup's picture goes first
+    EXPECT_EQ(visible.Get() == nullptr, !k.is3D);
+    Frames(39); // 0.98 s
+    EXPECT_NE(handle.Get(), nullptr);
+    Frames(1); // 1 s: the whole pickup goes
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(Count(k), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VehiclePickupsKind, ::testing::ValuesIn(kKinds), test_support::CaseName());
 
 TEST_F(VehiclePickups, TwoPickupsTouchedInTheSameStepEachAddOne) {
     BuildStage({0, 0, 0}, 0, {{"Far", {50, 50, 0}, {50, 50, 0}}}, [&](engine::GameObject&) {

@@ -1,6 +1,7 @@
 // The stage controller: piece-button and tutorial set-up, the house count, the clear and its order in the
 // loop.
 #include "tests/game/vehicle_fixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace vehicle_test {
 namespace {
@@ -32,43 +33,48 @@ public:
 
 using Arrow = StageControllerScript::E_STAGE_ARROW;
 
-TEST_F(VehicleStage, OffersThePieceButtonsOfStageArrowInOrderAndHidesTheRest) {
-    struct Case {
-        std::vector<Arrow> arrows;
-        std::vector<int> directions; // of the buttons shown, in order
-    };
-    const Case cases[] = {
-        {{Arrow::LEFT, Arrow::UP}, {2, 0}},
-        {{Arrow::RIGHT, Arrow::DOWN, Arrow::LEFT, Arrow::UP}, {3, 1, 2, 0}},
-        {{}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.arrows.size() << " arrows");
-        TearDown();
-        SetUp();
-        StageControllerScript* stage = BuildStage({0, 0, 0}, 0, {});
-        stage->StageArrow = c.arrows;
-        for (int n = 0; n < 4; ++n) {
-            ButtonImage(n)->SetEnabled(true);
-        }
-        Frames(1);
-        ASSERT_EQ(stage->MyPieces.size(), c.directions.size());
-        for (int n = 0; n < 4; ++n) {
-            const bool offered = n < static_cast<int>(c.directions.size());
-            EXPECT_EQ(ButtonImage(n)->Enabled(), offered) << "button " << n;
-            if (offered) {
-                EXPECT_EQ(stage->MyPieces[static_cast<size_t>(n)].Get(), Button(n));
-                EXPECT_EQ(Button(n)->DirectionType, c.directions[static_cast<size_t>(n)]);
-                EXPECT_EQ(Button(n)->MyName, "ImgArrow_" + std::to_string(n));
-                EXPECT_FALSE(Button(n)->IsUsed());
-            } else {
-                EXPECT_EQ(Button(n)->DirectionType, -1);
-                EXPECT_EQ(Button(n)->MyName, "");
-            }
-        }
-        EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+struct PieceButtonsCase {
+    const char* name;
+    std::vector<Arrow> arrows;
+    std::vector<int> directions; // of the buttons shown, in order
+};
+
+const PieceButtonsCase kPieceButtonsCases[] = {
+    {"two arrows", {Arrow::LEFT, Arrow::UP}, {2, 0}},
+    {"four arrows", {Arrow::RIGHT, Arrow::DOWN, Arrow::LEFT, Arrow::UP}, {3, 1, 2, 0}},
+    {"no arrows", {}, {}},
+};
+
+class VehicleStagePieceButtons : public VehicleStage,
+                                 public ::testing::WithParamInterface<PieceButtonsCase> {};
+
+TEST_P(VehicleStagePieceButtons, OffersThePieceButtonsOfStageArrowInOrderAndHidesTheRest) {
+    const PieceButtonsCase& c = GetParam();
+    StageControllerScript* stage = BuildStage({0, 0, 0}, 0, {});
+    stage->StageArrow = c.arrows;
+    for (int n = 0; n < 4; ++n) {
+        ButtonImage(n)->SetEnabled(true);
     }
+    Frames(1);
+    ASSERT_EQ(stage->MyPieces.size(), c.directions.size());
+    for (int n = 0; n < 4; ++n) {
+        const bool offered = n < static_cast<int>(c.directions.size());
+        EXPECT_EQ(ButtonImage(n)->Enabled(), offered) << "button " << n;
+        if (offered) {
+            EXPECT_EQ(stage->MyPieces[static_cast<size_t>(n)].Get(), Button(n));
+            EXPECT_EQ(Button(n)->DirectionType, c.directions[static_cast<size_t>(n)]);
+            EXPECT_EQ(Button(n)->MyName, "ImgArrow_" + std::to_string(n));
+            EXPECT_FALSE(Button(n)->IsUsed());
+        } else {
+            EXPECT_EQ(Button(n)->DirectionType, -1);
+            EXPECT_EQ(Button(n)->MyName, "");
+        }
+    }
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrows, VehicleStagePieceButtons, ::testing::ValuesIn(kPieceButtonsCases),
+                         test_support::CaseName());
 
 TEST_F(VehicleStage, SetsUpThePlayButtonLightAndCamera) {
     StageControllerScript* stage = BuildStage({0, 0, 0}, 0, {});
@@ -85,76 +91,84 @@ TEST_F(VehicleStage, SetsUpThePlayButtonLightAndCamera) {
     EXPECT_EQ(cam->transform().EulerAngles(), (engine::Vec3{-20, 0, 0}));
 }
 
-TEST_F(VehicleStage, ShowsTheTutorialOnlyAtLevelOneBeforeItIsDone) {
-    struct Case {
-        const char* what;
-        int level;
-        int tutorialFlg;
-        bool hasTutorial;
-        bool shown;
-    };
-    const Case cases[] = {
-        {"level 1, tutorial not done", 1, 0, true, true},
-        {"level 2", 2, 0, true, false},
-        {"tutorial done", 1, 1, true, false},
-        {"stage without tutorial object", 1, 0, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        GlobalDataScript::SetNowLevel(c.level);
-        GlobalDataScript::SetTutorialFlg(c.tutorialFlg);
-        engine::GameObject* tutorial = nullptr;
-        StageControllerScript* stage = BuildStage({0, 0, 0}, 0, {}, [&](engine::GameObject& root) {
-            if (c.hasTutorial) {
-                tutorial = w->CreateObject("Tutorial", &root.transform());
-            }
-        });
-        stage->MyTutorial = tutorial;
-        Frames(1);
-        engine::GameObject* hand = w->Find("tutorial");
-        auto* finger = hand->transform().Find("finger")->gameObject().GetComponent<engine::Image>();
-        if (tutorial != nullptr) {
-            EXPECT_EQ(tutorial->ActiveSelf(), c.shown);
+struct TutorialCase {
+    const char* name;
+    int level;
+    int tutorialFlg;
+    bool hasTutorial;
+    bool shown;
+};
+
+const TutorialCase kTutorialCases[] = {
+    {"level 1, tutorial not done", 1, 0, true, true},
+    {"level 2", 2, 0, true, false},
+    {"tutorial done", 1, 1, true, false},
+    {"stage without tutorial object", 1, 0, false, false},
+};
+
+class VehicleStageTutorial : public VehicleStage, public ::testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(VehicleStageTutorial, ShowsTheTutorialOnlyAtLevelOneBeforeItIsDone) {
+    const TutorialCase& c = GetParam();
+    GlobalDataScript::SetNowLevel(c.level);
+    GlobalDataScript::SetTutorialFlg(c.tutorialFlg);
+    engine::GameObject* tutorial = nullptr;
+    StageControllerScript* stage = BuildStage({0, 0, 0}, 0, {}, [&](engine::GameObject& root) {
+        if (c.hasTutorial) {
+            tutorial = w->CreateObject("Tutorial", &root.transform());
         }
-        EXPECT_EQ(finger->Enabled(), c.shown);
-        EXPECT_EQ(stage->GetMyTutorialHand(), c.shown ? hand : nullptr);
-        EXPECT_EQ(stage->GetMyTutorial(), tutorial);
+    });
+    stage->MyTutorial = tutorial;
+    Frames(1);
+    engine::GameObject* hand = w->Find("tutorial");
+    auto* finger = hand->transform().Find("finger")->gameObject().GetComponent<engine::Image>();
+    if (tutorial != nullptr) {
+        EXPECT_EQ(tutorial->ActiveSelf(), c.shown);
+    }
+    EXPECT_EQ(finger->Enabled(), c.shown);
+    EXPECT_EQ(stage->GetMyTutorialHand(), c.shown ? hand : nullptr);
+    EXPECT_EQ(stage->GetMyTutorial(), tutorial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, VehicleStageTutorial, ::testing::ValuesIn(kTutorialCases),
+                         test_support::CaseName());
+
+struct DestinationsCase {
+    const char* name;
+    int houses;
+    size_t names;
+    const char* error; // nullptr: none
+};
+
+const DestinationsCase kDestinationsCases[] = {
+    {"more houses than names", 2, 1, "Stage設定より目的地数の方が多い"},
+    {"more names than houses", 1, 2, "Stage設定の方が目的地数より多い"},
+    {"as many names as houses", 2, 2, nullptr},
+};
+
+class VehicleStageDestinations : public VehicleStage,
+                                 public ::testing::WithParamInterface<DestinationsCase> {};
+
+TEST_P(VehicleStageDestinations, ReportsAMismatchBetweenHousesAndDestinationNames) {
+    const DestinationsCase& c = GetParam();
+    std::vector<HouseSpec> houses;
+    for (int i = 0; i < c.houses; ++i) {
+        const float y = 3.0f + 3.0f * static_cast<float>(i);
+        houses.push_back({"House" + std::to_string(i), {1, y, 0}, {0, y, 0}});
+    }
+    StageControllerScript* stage = BuildStage({0, 0, 0}, 0, houses);
+    stage->DestinationName.resize(c.names, StageControllerScript::E_DESTINATION_NAME::CLOTHES_STORE);
+    Frames(3);
+    EXPECT_EQ(stage->DestinationsNum(), c.houses);
+    if (c.error == nullptr) {
+        EXPECT_TRUE(ErrorLines().empty());
+    } else {
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{c.error}) << "once per stage";
     }
 }
 
-TEST_F(VehicleStage, ReportsAMismatchBetweenHousesAndDestinationNames) {
-    struct Case {
-        int houses;
-        size_t names;
-        const char* error; // nullptr: none
-    };
-    const Case cases[] = {
-        {2, 1, "Stage設定より目的地数の方が多い"},
-        {1, 2, "Stage設定の方が目的地数より多い"},
-        {2, 2, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.houses << " houses, " << c.names << " names");
-        TearDown();
-        SetUp();
-        std::vector<HouseSpec> houses;
-        for (int i = 0; i < c.houses; ++i) {
-            const float y = 3.0f + 3.0f * static_cast<float>(i);
-            houses.push_back({"House" + std::to_string(i), {1, y, 0}, {0, y, 0}});
-        }
-        StageControllerScript* stage = BuildStage({0, 0, 0}, 0, houses);
-        stage->DestinationName.resize(c.names, StageControllerScript::E_DESTINATION_NAME::CLOTHES_STORE);
-        Frames(3);
-        EXPECT_EQ(stage->DestinationsNum(), c.houses);
-        if (c.error == nullptr) {
-            EXPECT_TRUE(ErrorLines().empty());
-        } else {
-            EXPECT_EQ(ErrorLines(), std::vector<std::string>{c.error}) << "once per stage";
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Destinations, VehicleStageDestinations, ::testing::ValuesIn(kDestinationsCases),
+                         test_support::CaseName());
 
 TEST_F(VehicleStage, AStageWithoutHousesClearsOnTheFirstPhysicsStepAfterPlayAndSendsClearOnce) {
     BuildStage({0, 0, 0}, 0, {});
