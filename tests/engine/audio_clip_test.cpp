@@ -2,7 +2,6 @@
 // manifest lists exactly the clips the synthesiser writes, and clip paths cannot reach outside the
 // sound folders.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -74,8 +74,8 @@ TEST_F(AudioClipLibrary, PathsThatLeaveTheFoldersAreRefused) {
 // its table reaches the build and the tests without a second list.
 TEST(AudioClipSynthesiser, ManifestListsExactlyTheClipsWritten) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("firelane-synth-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test_support::TempDir temp("synth");
+    const fs::path dir = temp / "sounds";
     const std::string command = std::string("\"") + FIRELANE_SYNTH + "\" \"" + dir.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::set<std::string> written;
@@ -88,7 +88,6 @@ TEST(AudioClipSynthesiser, ManifestListsExactlyTheClipsWritten) {
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), written);
     EXPECT_EQ(listed.size(), written.size()) << "a name listed twice";
     EXPECT_EQ(listed, ReadManifest(FIRELANE_SOUND_MANIFEST)) << "the build's manifest is stale";
-    fs::remove_all(dir);
 }
 
 } // namespace

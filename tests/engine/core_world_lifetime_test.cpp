@@ -25,7 +25,7 @@ public:
     }
 };
 
-TEST(VehicleWorldDestroy, AnObjectDestroyedByOnDestroyIsRemovedWithItsCallbacksAndUnlinked) {
+TEST(CoreWorldLifetime, AnObjectDestroyedByOnDestroyIsRemovedWithItsCallbacksAndUnlinked) {
     gCalls.clear();
     engine::World& w = engine::World::Reset();
     engine::GameObject* keeper = w.CreateObject("Keeper");
@@ -49,7 +49,7 @@ TEST(VehicleWorldDestroy, AnObjectDestroyedByOnDestroyIsRemovedWithItsCallbacksA
 // Found by a fire engine destroyed with its stage right after it touched a trigger: the trigger
 // delivery kept the receiver's components alive after their object was freed, and the next fixed
 // step reached them through the behaviour list.
-TEST(VehicleWorldDestroy, ComponentsOfATriggerReceiverGoWithTheirObject) {
+TEST(CoreWorldLifetime, ComponentsOfATriggerReceiverGoWithTheirObject) {
     engine::World& w = engine::World::Reset();
     engine::GameObject* zone = w.CreateObject("Zone");
     auto* box = zone->AddComponent<engine::BoxCollider>();

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Notifications.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -21,20 +22,13 @@ namespace {
 class DataFolderFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/firelane-datafiles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         data_ = dir_ / "data";
         outside_ = dir_ / "outside";
         fs::create_directories(data_);
         fs::create_directories(outside_);
         log::Clear();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        log::Clear();
-    }
+    void TearDown() override { log::Clear(); }
     std::vector<std::string> Errors() {
         std::vector<std::string> lines;
         for (auto& line : log::Take()) {
@@ -65,7 +59,8 @@ protected:
         c.name = "Fire Lane Reminders";
         return c;
     }
-    fs::path dir_;
+    test_support::TempDir temp_{"datafiles"};
+    fs::path dir_ = temp_.Path();
     fs::path data_;
     fs::path outside_;
 };

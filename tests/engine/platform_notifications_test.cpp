@@ -5,26 +5,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Notifications.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class StateDesktopNotifications : public ::testing::Test {
+class PlatformNotifications : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/firelane-notify-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         file_ = dir_ / "data" / "notifications.json";
         log::Clear();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        log::Clear();
-    }
+    void TearDown() override { log::Clear(); }
     static NotificationChannel Channel() {
         NotificationChannel c;
         c.id = "Fire Lane";
@@ -51,11 +45,12 @@ protected:
         }
         return n;
     }
-    fs::path dir_;
+    test_support::TempDir temp_{"notify"};
+    fs::path dir_ = temp_.Path();
     fs::path file_;
 };
 
-TEST_F(StateDesktopNotifications, ScheduleSurvivesARestart) {
+TEST_F(PlatformNotifications, ScheduleSurvivesARestart) {
     int firstId = 0;
     {
         DesktopNotifications service(file_);
@@ -85,7 +80,7 @@ TEST_F(StateDesktopNotifications, ScheduleSurvivesARestart) {
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
-TEST_F(StateDesktopNotifications, DueRemindersShowInFireTimeOrder) {
+TEST_F(PlatformNotifications, DueRemindersShowInFireTimeOrder) {
     DesktopNotifications service(file_);
     service.RegisterChannel(Channel());
     service.Schedule(Reminder("week", 604800));
@@ -101,14 +96,14 @@ TEST_F(StateDesktopNotifications, DueRemindersShowInFireTimeOrder) {
     EXPECT_EQ(service.Shown()[2].text, "week");
 }
 
-TEST_F(StateDesktopNotifications, UnregisteredChannelIsRefused) {
+TEST_F(PlatformNotifications, UnregisteredChannelIsRefused) {
     DesktopNotifications service(file_);
     EXPECT_EQ(service.Schedule(Reminder("x", 1)), -1);
     EXPECT_TRUE(service.Pending().empty());
     EXPECT_EQ(ErrorCount(), 1u);
 }
 
-TEST_F(StateDesktopNotifications, DamagedFileIsReportedAndReplaced) {
+TEST_F(PlatformNotifications, DamagedFileIsReportedAndReplaced) {
     const char* damaged[] = {"not json", R"({"version":99,"nextId":1,"channels":[],"pending":[],"shown":[]})",
                              R"({"version":1,"nextId":1,"channels":[{"id":3}],"pending":[],"shown":[]})"};
     for (const char* bytes : damaged) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/System.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -26,17 +28,10 @@ namespace {
 class StoreDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/firelane-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         file_ = dir_ / "prefs.sqlite3";
         log::Clear();
     }
-    void TearDown() override {
-        System::Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { System::Reset(); }
     std::vector<std::string> ErrorLines() {
         std::vector<std::string> lines;
         for (auto& line : log::Take()) {
@@ -54,7 +49,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir_;
+    test_support::TempDir temp_{"store"};
+    fs::path dir_ = temp_.Path();
     fs::path file_;
 };
 
@@ -302,9 +298,11 @@ TEST_F(KeyValueStoreTest, SaveCutShortAtAnyLengthNeverReadsWrongValues) {
     const std::string bytes = ReadFile(played);
     ASSERT_EQ(bytes.size(), 8192u);
     // 8,192 opens, each with its syncs: on tmpfs where there is one, as the file system does not matter.
-    char pattern[] = "/dev/shm/firelane-cut-XXXXXX";
-    const fs::path scratch =
-        access("/dev/shm", W_OK) == 0 && mkdtemp(pattern) != nullptr ? fs::path(pattern) : dir_;
+    std::optional<test_support::TempDir> shm;
+    if (access("/dev/shm", W_OK) == 0) {
+        shm.emplace("cut", "/dev/shm");
+    }
+    const fs::path scratch = shm ? shm->Path() : dir_;
     int readWhole = 0;
     for (size_t length = 0; length < bytes.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
@@ -331,9 +329,6 @@ TEST_F(KeyValueStoreTest, SaveCutShortAtAnyLengthNeverReadsWrongValues) {
         fs::remove_all(cut);
     }
     EXPECT_EQ(readWhole, 0); // no cut of this file keeps every value readable
-    if (scratch != dir_) {
-        fs::remove_all(scratch);
-    }
 }
 
 TEST_F(KeyValueStoreTest, DamagedStoreIsMovedAsideTogetherWithItsWal) {

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -62,10 +63,11 @@ TEST(MaterialTest, RendererCopiesAreNamedInstancesAndLeaveTheSharedOneAlone) {
 }
 
 TEST(ResourcesTest, PathsThatWouldLeaveTheResourceFolderAreRefusedUnopened) {
-    fs::path root = fs::temp_directory_path() / ("firelane-res-" + std::to_string(::getpid()));
+    const test_support::TempDir temp("res");
+    const fs::path root = temp / "root";
     fs::create_directories(root / "Framework/CSV");
     std::ofstream(root / "Framework/CSV/Language.csv") << "a,b\n";
-    fs::path outside = root.parent_path() / ("firelane-outside-" + std::to_string(::getpid()) + ".csv");
+    const fs::path outside = temp / "firelane-outside.csv";
     std::ofstream(outside) << "secret\n";
     fs::create_symlink(outside, root / "Framework/CSV/Link.csv");
     fs::path saved = Resources::Root();
@@ -97,8 +99,6 @@ TEST(ResourcesTest, PathsThatWouldLeaveTheResourceFolderAreRefusedUnopened) {
     EXPECT_TRUE(log::Lines().empty()) << log::Lines().front().text;
 
     Resources::SetRoot(saved);
-    fs::remove_all(root);
-    fs::remove(outside);
 }
 
 } // namespace

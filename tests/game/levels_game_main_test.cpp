@@ -21,6 +21,7 @@
 #include "game/vehicle/DestinationScript.h"
 #include "tests/game/state_fixture.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempDir.h"
 #include "tools/cli/Levels.h"
 #include "tools/cli/Sim.h"
 
@@ -199,12 +200,11 @@ TEST_F(LevelsGameMain, StageTreeAsTheScriptsExpectIt) {
 }
 
 TEST_F(LevelsGameMain, BrokenStageFileIsReportedAndNeverCrashes) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "firelane-levels-broken";
-    std::filesystem::remove_all(root);
+    const test_support::TempDir root("levels-broken");
     std::filesystem::create_directories(root / "StagePrefab");
     std::ofstream(root / "StagePrefab" / "Stage1.json")
         << "{\n  \"version\": 1,\n  \"grid\": [\"#\" \"#\"]\n}\n";
-    engine::Resources::SetRoot(root);
+    engine::Resources::SetRoot(root.Path());
     StartGame();
     EXPECT_TRUE(Stages().empty());
     bool named = false;
@@ -214,7 +214,6 @@ TEST_F(LevelsGameMain, BrokenStageFileIsReportedAndNeverCrashes) {
     }
     EXPECT_TRUE(named);
     Frames(30); // the scene keeps running without a stage
-    std::filesystem::remove_all(root);
 }
 
 // The same stage, placements and frame times give the same final snapshot twice.
@@ -318,13 +317,13 @@ TEST(LevelsTool, CheckProvesEveryShippedStageAndSolvePrintsJson) {
 }
 
 TEST(LevelsTool, CheckReportsABrokenFileWithItsLine) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "firelane-levels-bad.json";
+    const test_support::TempDir dir("levels-bad");
+    const std::filesystem::path file = dir / "bad.json";
     std::ofstream(file) << "{\n  \"version\": 1,\n  \"input\": \"buttons\",\n  \"grid\": [\"#Q#\"]\n}\n";
     int status = 0;
     std::string out = RunTool("levels check " + file.string(), status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find(file.string() + ":4: unknown cell 'Q' at (1, 0)"), std::string::npos) << out;
-    std::filesystem::remove(file);
 }
 
 } // namespace

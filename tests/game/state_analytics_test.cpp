@@ -14,6 +14,7 @@
 #include "game/state/GlobalDataScript.h"
 #include "tests/game/state_fixture.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -147,9 +148,7 @@ TEST_F(StateAnalytics, EachNewManagerReplacesTheInstanceAndInitialisesAgain) {
 }
 
 TEST_F(StateAnalytics, JsonLinesSinkWritesOneLinePerEvent) {
-    char pattern[] = "/tmp/firelane-analytics-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const test_support::TempDir dir("analytics");
     {
         engine::JsonLinesAnalytics sink(dir / "analytics.jsonl");
         sink.AddProgressionEvent(engine::ProgressionStatus::Complete, "Start");
@@ -164,8 +163,6 @@ TEST_F(StateAnalytics, JsonLinesSinkWritesOneLinePerEvent) {
     const std::string t = std::to_string(now_);
     EXPECT_EQ(lines, (std::vector<std::string>{R"({"name":"Start","status":"Complete","time":)" + t + "}",
                                                R"({"name":"Clear","status":"Complete","time":)" + t + "}"}));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // The game scene builds its service objects on every entry; the ones made at launch survive the

@@ -5,6 +5,7 @@
 
 #include "game/state/LanguageScript.h"
 #include "tests/game/state_fixture.h"
+#include "tests/support/TempDir.h"
 
 using Travane::LanguageScript;
 using eDISPLAY_NO = LanguageScript::eDISPLAY_NO;
@@ -16,15 +17,7 @@ class StateLanguage : public state_test::StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        char pattern[] = "/tmp/firelane-lang-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "Framework" / "CSV");
-    }
-    void TearDown() override {
-        StateFixture::TearDown();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     // Serves `csv` as the language resource.
     void UseCsv(const std::string& csv) {
@@ -33,7 +26,8 @@ protected:
         out.close();
         engine::Resources::SetRoot(root_);
     }
-    fs::path root_;
+    test_support::TempDir temp_{"lang"};
+    fs::path root_ = temp_.Path();
 };
 
 TEST_F(StateLanguage, CsvRules) {

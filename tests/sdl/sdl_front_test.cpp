@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/sdl/SoundPlayer.h"
 #include "engine/core/World.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,16 +28,8 @@ int RunFirelane(const std::string& args) {
 
 class SdlShot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/firelane-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    test_support::TempDir temp_{"shot"};
+    fs::path dir_ = temp_.Path();
 };
 
 TEST_F(SdlShot, WritesAPngOfTheRequestedSize) {

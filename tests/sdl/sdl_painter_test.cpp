@@ -16,7 +16,7 @@ using engine::Color;
 using engine::Vec2;
 using engine::sdl::Vertex;
 
-class PerfPainter : public ::testing::Test {
+class SdlPainter : public ::testing::Test {
 protected:
     void SetUp() override {
         target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
@@ -58,7 +58,7 @@ protected:
     SDL_Texture* texture_ = nullptr;
 };
 
-TEST_F(PerfPainter, EveryTurnAndMirrorOfAPictureKeepsItsCorners) {
+TEST_F(SdlPainter, EveryTurnAndMirrorOfAPictureKeepsItsCorners) {
     engine::sdl::Painter painter(renderer_);
     // Screen corners lower left, upper left, upper right, lower right of the square 8..56.
     const Vec2 screen[4] = {{8, 56}, {8, 8}, {56, 8}, {56, 56}};
@@ -96,7 +96,7 @@ TEST_F(PerfPainter, EveryTurnAndMirrorOfAPictureKeepsItsCorners) {
     }
 }
 
-TEST_F(PerfPainter, TintTranslucencyAndPlainFillsBlendAsTheyShould) {
+TEST_F(SdlPainter, TintTranslucencyAndPlainFillsBlendAsTheyShould) {
     engine::sdl::Painter painter(renderer_);
     const Vec2 quad[4] = {{0, 64}, {0, 0}, {64, 0}, {64, 64}};
     struct Case {

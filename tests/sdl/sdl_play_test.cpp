@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/state/GlobalDataScript.h"
 #include "host/GameHost.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using Ev = sdl::SdlApp::TestEvent;
@@ -29,9 +30,6 @@ protected:
         o.audio = false;
         std::string error;
         ASSERT_TRUE(app_.Open(o, error)) << error;
-        char pattern[] = "/tmp/firelane-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         host_.Options().dataDir = dir_;
         ASSERT_TRUE(host_.Boot(error)) << error;
     }
@@ -39,8 +37,6 @@ protected:
         host_.Shutdown();
         firelane::GameHost::ResetProcess();
         app_.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // One frame as `firelane play` runs it.
     void Frame() {
@@ -61,7 +57,8 @@ protected:
     }
     sdl::SdlApp app_;
     firelane::GameHost host_;
-    std::filesystem::path dir_;
+    test_support::TempDir temp_{"play"};
+    std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(SdlPlay, StageOneIsClearedWithTheMouse) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(PerfLazySound, OpensWithTheFirstSoundAndPlaysIt) {
+TEST(SdlSoundPlayer, OpensWithTheFirstSoundAndPlaysIt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::World& w = engine::World::Reset();
     engine::AudioClips::Clear();

@@ -13,6 +13,7 @@
 
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/platform/System.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -41,11 +42,9 @@ std::vector<fs::path> CacheFiles(const fs::path& data) {
     return out;
 }
 
-class PerfRasterCache : public ::testing::Test {
+class SdlTextureCache : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("firelane-raster-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         picture_ = dir_ / "coin.svg";
         fs::copy_file(fs::path(FIRELANE_SOURCE_DIR) / "content/resources/UI/Result/coin.svg", picture_);
@@ -58,7 +57,6 @@ protected:
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
         engine::System::SetDataDir({});
-        fs::remove_all(dir_);
     }
     // The picture through a fresh cache (nothing kept in memory from an earlier load).
     engine::Vec2 Load() {
@@ -66,12 +64,14 @@ protected:
         const auto* e = cache.ForFile(picture_, 100);
         return e != nullptr ? e->size : engine::Vec2{};
     }
-    fs::path dir_, picture_;
+    test_support::TempDir temp_{"raster"};
+    fs::path dir_ = temp_.Path();
+    fs::path picture_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
 
-TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfterAnEdit) {
+TEST_F(SdlTextureCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfterAnEdit) {
     engine::Vec2 size = Load();
     ASSERT_GT(size.x, 0);
     auto files = CacheFiles(dir_ / "data");
@@ -97,7 +97,7 @@ TEST_F(PerfRasterCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfter
 
 // A link in place of a cache file, or of the cache's folder, leads nowhere the game writes: the
 // outside file is neither read as a picture nor overwritten, and nothing is created outside.
-TEST_F(PerfRasterCache, LinksInTheCacheAreNeitherReadNorWrittenThrough) {
+TEST_F(SdlTextureCache, LinksInTheCacheAreNeitherReadNorWrittenThrough) {
     const engine::Vec2 size = Load();
     auto files = CacheFiles(dir_ / "data");
     ASSERT_EQ(files.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(PerfRasterCache, LinksInTheCacheAreNeitherReadNorWrittenThrough) {
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
 }
 
-TEST_F(PerfRasterCache, AStartWithTheCacheFilledNeverLoadsTheImageLibrary) {
+TEST_F(SdlTextureCache, AStartWithTheCacheFilledNeverLoadsTheImageLibrary) {
     ASSERT_FALSE(kImageLibraryLinked) << "linked instead of loaded when needed";
     if (ImageLibraryMapped()) {
         GTEST_SKIP() << "an earlier test in this process has loaded SDL_image (ctest runs each alone)";

@@ -12,8 +12,9 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& label) {
-    std::string pattern = (fs::temp_directory_path() / ("firelane-" + label + "-XXXXXX")).string();
+TempDir::TempDir(const std::string& label, const fs::path& parent) {
+    const fs::path folder = parent.empty() ? fs::temp_directory_path() : parent;
+    std::string pattern = (folder / ("firelane-" + label + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder for " + pattern);
     }

@@ -9,8 +9,9 @@ namespace test_support {
 
 class TempDir {
 public:
-    // A new folder "<system temp>/firelane-<label>-XXXXXX"; throws std::runtime_error when none can be made.
-    explicit TempDir(const std::string& label = "test");
+    // A new folder "<parent>/firelane-<label>-XXXXXX", by default under the system's temporary folder;
+    // throws std::runtime_error when none can be made.
+    explicit TempDir(const std::string& label = "test", const std::filesystem::path& parent = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

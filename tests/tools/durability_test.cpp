@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "tests/support/TempDir.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/Sim.h"
 
@@ -98,9 +99,9 @@ Report ParseReport(const std::string& line) {
 }
 
 TEST(DurabilityTest, EverySavedValueSurvivesSigkillAtRandomMoments) {
-    const fs::path dir = fs::temp_directory_path() / ("firelane-durability-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // Children end with _exit or a kill, so only this process removes the folder.
+    const test_support::TempDir temp("durability");
+    const fs::path dir = temp.Path();
     std::mt19937 rng(20261223);
     constexpr int kKills = 200;
     int reportsSeen = 0;
@@ -177,7 +178,6 @@ TEST(DurabilityTest, EverySavedValueSurvivesSigkillAtRandomMoments) {
         }
     }
     EXPECT_GT(reportsSeen, kKills / 2) << "most kills should land after the child started reporting";
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 // absurd size on disk, layouts linked out of the resource folder, and a text table with huge lines.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include "game/state/GlobalDataScript.h"
 #include "game/state/LanguageScript.h"
 #include "tests/game/state_fixture.h"
+#include "tests/support/TempDir.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/Sim.h"
 
@@ -32,18 +31,7 @@ class ReliabilityHostileFiles : public state_test::StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        root_ = fs::temp_directory_path() / ("firelane-hostile-" + std::to_string(::getpid()));
-        outside_ = fs::temp_directory_path() / ("firelane-hostile-outside-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::remove_all(outside_);
-        fs::copy(engine::Resources::DefaultRoot(), root_, fs::copy_options::recursive);
-        fs::create_directories(outside_);
         engine::Resources::SetRoot(root_);
-    }
-    void TearDown() override {
-        StateFixture::TearDown();
-        fs::remove_all(root_);
-        fs::remove_all(outside_);
     }
     void StartGameAt(int level, uint32_t seed) {
         world_ = &engine::World::Reset(); // the fixture's frame helpers run this world
@@ -70,8 +58,9 @@ protected:
     }
     fs::path Stage(int n) const { return root_ / "StagePrefab" / ("Stage" + std::to_string(n) + ".json"); }
 
-    fs::path root_;
-    fs::path outside_;
+    test_support::ResourceCopy copy_;
+    fs::path root_ = copy_.Root();
+    fs::path outside_ = copy_.Outside();
 };
 
 // A layout that is gone, or that leads out of the resource folder, is never loaded: the file is named
@@ -245,7 +234,6 @@ TEST_F(ReliabilityHostileFiles, OutsideTextReachesSnapshotsAsValidUtf8) {
 // A save file that is garbage or cut short: the game boots into its start scene on a fresh store, the
 // file is named in the log and kept aside, and play saves again from there.
 TEST(ReliabilityDamagedStore, GameBootsAndPlaysOnAfterADamagedSave) {
-    const fs::path dir = fs::temp_directory_path() / ("firelane-damaged-save-" + std::to_string(::getpid()));
     struct Case {
         const char* name;
         void (*damage)(const fs::path& file);
@@ -258,8 +246,8 @@ TEST(ReliabilityDamagedStore, GameBootsAndPlaysOnAfterADamagedSave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const test_support::TempDir temp("damaged-save");
+        const fs::path dir = temp.Path();
         std::ostringstream sink;
         firelane::SimOptions options;
         options.dataDir = dir;
@@ -306,5 +294,4 @@ TEST(ReliabilityDamagedStore, GameBootsAndPlaysOnAfterADamagedSave) {
         EXPECT_EQ(reopened.GetInt("CoinCount", -1), 7);
         reopened.Close();
     }
-    fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempDir.h"
 #include "tools/cli/Sim.h"
 #include "tools/cli/SimScript.h"
 
@@ -80,8 +81,8 @@ TEST(SimValuesTest, PathsAndComparisons) {
 
 // Runs a script through the binary; its exit code, and what it printed when `output` is given.
 int RunSim(const std::string& text, std::string* output = nullptr, const std::string& options = "") {
-    auto file =
-        std::filesystem::temp_directory_path() / ("firelane-sim-test-" + std::to_string(::getpid()) + ".sim");
+    const test_support::TempDir dir("sim-test");
+    const std::filesystem::path file = dir / "script.sim";
     std::ofstream(file) << text;
     const std::string cmd = std::string(FIRELANE_BINARY) + " sim " + options + " " + file.string() + " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
@@ -92,7 +93,6 @@ int RunSim(const std::string& text, std::string* output = nullptr, const std::st
         }
     }
     const int status = pipe != nullptr ? ::pclose(pipe) : -1;
-    std::filesystem::remove(file);
     return WEXITSTATUS(status);
 }
 
@@ -125,16 +125,14 @@ TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {
 }
 
 TEST(SimRunnerTest, StoreValuesSurviveRestartOnTheSameDataFolder) {
-    auto dir = std::filesystem::temp_directory_path() / ("firelane-sim-data-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    auto file = dir.string() + ".sim";
+    const test_support::TempDir temp("sim-data");
+    const std::filesystem::path dir = temp / "data";
+    const std::string file = (temp / "restart.sim").string();
     std::ofstream(file) << "store-int CoinCount 77\nboot\nrestart\nexpect store.CoinCount == 77\n";
     std::string cmd =
         std::string(FIRELANE_BINARY) + " sim --data-dir " + dir.string() + " " + file + " >/dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), kSimOk);
     EXPECT_TRUE(std::filesystem::exists(dir)) << "a given data folder is kept";
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/KeyValueStore.h"
+#include "tests/support/TempDir.h"
 #include "tools/cli/Sim.h"
 
 namespace fs = std::filesystem;
@@ -47,17 +48,12 @@ Result RunTool(const std::string& args) {
 
 class ToolInput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("firelane-tool-input-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return (dir_ / name).string();
     }
-    fs::path dir_;
+    test_support::TempDir temp_{"tool-input"};
+    fs::path dir_ = temp_.Path();
 };
 
 // Every number of a script is checked before the first frame: the snapshot before the bad line is
