@@ -91,6 +91,30 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
     return true;
 }
 
+// A picture without translucent pixels is kept unblended on the software renderer (a plain copy of
+// rows); drawn faded, it blends for that draw.
+class FadeBlend {
+public:
+    FadeBlend(SDL_Texture* texture, bool faded) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (faded && texture != nullptr && SDL_GetTextureBlendMode(texture, &mode) == 0 &&
+            mode == SDL_BLENDMODE_NONE) {
+            texture_ = texture;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ~FadeBlend() {
+        if (texture_ != nullptr) {
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        }
+    }
+    FadeBlend(const FadeBlend&) = delete;
+    FadeBlend& operator=(const FadeBlend&) = delete;
+
+private:
+    SDL_Texture* texture_ = nullptr;
+};
+
 } // namespace
 
 void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) const {
@@ -113,6 +137,7 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
         if (plain) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         }
+        FadeBlend fade(texture, !opaque);
         SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
         if (plain) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -174,8 +199,15 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
             }
             SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
             SDL_SetTextureAlphaMod(texture, k.a);
-            SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+            FadeBlend fade(texture, k.a < 255);
+            if (flip == SDL_FLIP_NONE) {
+                // The software renderer blits a plain copy straight into the frame; a copy with a
+                // flip goes through scratch surfaces for scaling and turning, several times slower.
+                SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
+            }
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
             i += 5;

@@ -22,12 +22,19 @@ namespace engine::sdl {
 
 namespace {
 
-int SizeStep(float pixels) {
-    int step = 64;
-    while (step < pixels && step < 1024) {
-        step *= 2;
+// Pictures are rasterised at the size they are drawn, in whole output pixels on their longer side, so
+// that an upright picture is copied unscaled. A picture seen at several sizes (an animation, or depth)
+// reuses a copy up to this much larger than asked, and a new copy for it is made with this headroom, so
+// that a growing picture is rasterised a few times rather than every frame.
+constexpr float kSizeSlack = 1.25f;
+constexpr int kMinSide = 4;
+constexpr int kMaxSide = 2048;
+
+int ExactSide(float pixels) {
+    if (!(pixels > 0)) {
+        return kMinSide;
     }
-    return step;
+    return std::clamp(static_cast<int>(std::ceil(pixels - 1e-3f)), kMinSide, kMaxSide);
 }
 
 // data-slice, read from the root element of an SVG file.
@@ -148,6 +155,23 @@ void WriteRaster(const std::filesystem::path& path, SDL_Surface* surface) {
     datafiles::WriteOwn(path, bytes, error, false);
 }
 
+// True when every pixel of a picture in kRasterFormat is fully opaque.
+bool Opaque(const SDL_Surface* surface) {
+    if (surface->format->format != kRasterFormat) {
+        return false;
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural) {
@@ -172,7 +196,11 @@ SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int s
     return surface;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 TextureCache::~TextureCache() {
     Clear();
@@ -195,12 +223,36 @@ void TextureCache::Clear() {
     }
 }
 
+float TextureCache::SliceOf(const std::filesystem::path& file) {
+    const std::string& name = file.native();
+    if (auto it = slices_.find(std::string_view(name)); it != slices_.end()) {
+        return it->second;
+    }
+    const float slice = name.ends_with(".svg") ? ReadSlice(file) : 0.0f;
+    slices_.emplace(name, slice);
+    return slice;
+}
+
 const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& file, float drawnPixels) {
     const std::string& name = file.native();
     const bool svg = name.ends_with(".svg");
-    const int step = svg ? SizeStep(drawnPixels) : 0;
-    if (auto it = entries_.find(KeyView{name, step}); it != entries_.end()) {
+    const int side = svg ? ExactSide(drawnPixels) : 0;
+    if (auto it = entries_.find(KeyView{name, side}); it != entries_.end()) {
         return &it->second;
+    }
+    int step = side;
+    if (svg) {
+        // A copy made for a somewhat larger size serves; the smallest that does is the sharpest.
+        auto first = entries_.lower_bound(KeyView{name, 0});
+        auto fits = entries_.lower_bound(KeyView{name, side});
+        if (fits != entries_.end() && fits->first.file == name &&
+            static_cast<float>(fits->first.step) <= static_cast<float>(side) * kSizeSlack) {
+            return &fits->second;
+        }
+        if (first != entries_.end() && first->first.file == name) {
+            // Seen at another size before: this one changes size, so leave it room to grow.
+            step = std::min(kMaxSide, static_cast<int>(std::ceil(static_cast<float>(side) * kSizeSlack)));
+        }
     }
     if (failed_.find(std::string_view(name)) != failed_.end()) {
         return nullptr;
@@ -209,7 +261,7 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     float slice = 0;
     Vec2 natural = Sprites::ReadPixelSize(file);
     if (svg) {
-        slice = ReadSlice(file);
+        slice = SliceOf(file);
         surface = RasterizeSvg(file, step, natural);
     } else {
         surface = image::Load(name.c_str());
@@ -220,17 +272,20 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const bool opaque = Opaque(surface);
     Entry e;
     e.texture = texture;
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     e.slice = slice;
     e.fileSize = natural.x > 0 ? natural : e.size;
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(surface); // the texture holds the pixels from here on
     if (texture == nullptr) {
         failed_.insert(name);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The software renderer copies an opaque picture row by row instead of blending each pixel (the
+    // painter blends it where it is drawn faded); GL blends all alike, which keeps it to one shader.
+    SDL_SetTextureBlendMode(texture, opaque && software_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return &entries_.emplace(Key{name, step}, e).first->second;
 }

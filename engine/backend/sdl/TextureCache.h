@@ -1,11 +1,13 @@
 // Textures for sprites and generated shapes: SVG files rasterised at the size they are drawn, PNG as is.
 //
 // Contract. Owns every texture it hands out; they live until the cache goes (or Clear). An SVG is
-// rasterised once per size step (powers of two from 64 to 1024 pixels on its longer side), so a sprite
-// drawn larger gets a sharper copy instead of a blurred one. A file that cannot be read is logged once
-// and answers nullptr from then on. An SVG may declare a nine-slice border with data-slice="N" on its
-// root element: N units of its view box at each edge keep their size when the sprite is stretched.
-// Rasterised SVGs are also kept on disk (the data folder's sprite-cache) and read back on later runs.
+// rasterised at the size it is drawn (whole output pixels on its longer side), so that an upright copy
+// is unscaled and no texture holds more pixels than the screen shows; a picture seen at several sizes
+// reuses a copy up to a quarter larger, and gets new copies with that much room to grow. A file that cannot
+// be read is logged once and answers nullptr from then on. An SVG may declare a nine-slice border with
+// data-slice="N" on its root element: N units of its view box at each edge keep their size when the sprite is
+// stretched. Rasterised SVGs are also kept on disk (the data folder's sprite-cache) and read back on later
+// runs.
 #pragma once
 
 #include <filesystem>
@@ -38,6 +40,8 @@ public:
 
     // The picture of a sprite file, sharp enough to be drawn `drawnPixels` wide on its longer side.
     const Entry* ForFile(const std::filesystem::path& file, float drawnPixels);
+    // The nine-slice border of a sprite file (0: none), without rasterising it; read once per file.
+    float SliceOf(const std::filesystem::path& file);
     // The same for a sprite resource path (a material's texture); unknown paths are remembered.
     const Entry* ForSpritePath(std::string_view path, float drawnPixels);
     // Variant `n` of a sprite path ("<path>_<n>"), or nullptr when there is none.
@@ -54,6 +58,7 @@ private:
     SDL_Texture* MakeProcedural(int size, bool soft);
 
     SDL_Renderer* renderer_;
+    bool software_ = false; // SDL's software renderer
     // By file and size step; looked up without building a key.
     struct Key {
         std::string file;
@@ -75,6 +80,7 @@ private:
     std::map<std::string, std::string, std::less<>> variants_; // "<path>#<n>" -> "<path>_<n>"
     std::string variantKey_;                                   // scratch, keeps its capacity
     std::set<std::string, std::less<>> failed_;
+    std::map<std::string, float, std::less<>> slices_; // by file
     SDL_Texture* softDot_ = nullptr;
     SDL_Texture* white_ = nullptr;
 };

@@ -141,6 +141,17 @@ void UiDrawer::DrawImage(Image& image) {
     }
     Color color = ButtonTint(image.gameObject(), image.color);
     float drawn = std::max(Distance(c[0], c[3]), Distance(c[0], c[1])) * painter_.OutputScale();
+    auto* rect = image.gameObject().GetComponent<RectTransform>();
+    if (image.sprite != nullptr && !image.sprite->file.empty() && image.type != Image::Type::Filled &&
+        !image.preserveAspect && rect != nullptr && rect->size.x > 0 && rect->size.y > 0 &&
+        image.sprite->size.x > 0 && image.sprite->size.y > 0 && textures_.SliceOf(image.sprite->file) > 0) {
+        // A nine-slice keeps its border at the picture's own scale in design units while the middle
+        // stretches: it is rasterised for that scale, not for the stretched size.
+        const Vec2 natural = image.sprite->size;
+        drawn = std::max(natural.x * Distance(c[0], c[3]) / rect->size.x,
+                         natural.y * Distance(c[0], c[1]) / rect->size.y) *
+                painter_.OutputScale();
+    }
     const TextureCache::Entry* tex = image.sprite != nullptr && !image.sprite->file.empty()
                                          ? textures_.ForFile(image.sprite->file, drawn)
                                          : nullptr;
@@ -201,7 +212,6 @@ void UiDrawer::DrawImage(Image& image) {
         return;
     }
 
-    auto* rect = image.gameObject().GetComponent<RectTransform>();
     if (tex != nullptr && tex->slice > 0 && !image.preserveAspect && rect != nullptr) {
         // Nine-slice: the border keeps its size in design units while the middle stretches.
         float bw = std::min(tex->slice, rect->size.x * 0.5f) / std::max(1.0f, rect->size.x);
