@@ -263,15 +263,20 @@ public:
     }
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
+        ForEachComponentInChildren<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
+        return out;
+    }
+    // Calls fn(T&) for each component of type T on this object and its descendants, in the order of
+    // GetComponentsInChildren, without building a list; fn must not add or remove components or
+    // objects.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
         VisitTree(
-            [&](const GameObject& go) {
-                for (T* t : go.GetComponents<T>()) {
-                    out.push_back(t);
-                }
+            [&fn](const GameObject& go) {
+                go.ForEachComponent<T>(fn);
                 return true;
             },
             includeInactive);
-        return out;
     }
     // This object, then its ancestors.
     template <class T> T* GetComponentInParent() const {

@@ -182,7 +182,8 @@ void World::QueueStart(Behaviour& b) {
 }
 
 void World::FlushAwake() {
-    auto queue = std::move(awakeQueue_);
+    std::vector<std::weak_ptr<Component>> queue = std::move(awakeQueue_);
+    awakeQueue_ = std::move(awakeSpare_);
     awakeQueue_.clear();
     for (auto& w : queue) {
         if (auto c = w.lock()) {
@@ -192,6 +193,8 @@ void World::FlushAwake() {
             }
         }
     }
+    queue.clear();
+    awakeSpare_ = std::move(queue);
 }
 
 void World::OnActivationChanged(GameObject& root) {
@@ -400,15 +403,21 @@ bool World::HasCall(const Behaviour* owner, std::string_view name) const {
 
 void World::RunDelayedCalls(double until) {
     double now = until + kTimeEpsilon;
-    std::vector<DelayedCall> due;
-    for (auto it = delayed_.begin(); it != delayed_.end();) {
-        if (it->due <= now) {
-            due.push_back(std::move(*it));
-            it = delayed_.erase(it);
+    std::vector<DelayedCall> due = std::move(dueSpare_);
+    due.clear();
+    // The calls that fell due move out; the rest close up in their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+        if (delayed_[i].due <= now) {
+            due.push_back(std::move(delayed_[i]));
         } else {
-            ++it;
+            if (kept != i) {
+                delayed_[kept] = std::move(delayed_[i]);
+            }
+            ++kept;
         }
     }
+    delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(kept), delayed_.end());
     std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
@@ -423,6 +432,8 @@ void World::RunDelayedCalls(double until) {
             RunWatches();
         }
     }
+    due.clear();
+    dueSpare_ = std::move(due);
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -432,7 +443,8 @@ void World::SetPaused(bool paused) {
 }
 
 void World::RunStarts() {
-    auto queue = std::move(startQueue_);
+    std::vector<std::weak_ptr<Component>> queue = std::move(startQueue_);
+    startQueue_ = std::move(startSpare_);
     startQueue_.clear();
     for (auto& w : queue) {
         auto c = w.lock();
@@ -446,6 +458,8 @@ void World::RunStarts() {
             b->Start();
         }
     }
+    queue.clear();
+    startSpare_ = std::move(queue);
 }
 
 void World::RunFixedSteps(float dt) {
@@ -571,7 +585,8 @@ void World::EndOfFrame() {
 }
 
 void World::WatchPasses(Behaviour& owner, std::function<void()> watch) {
-    watches_.push_back({owner.weak_from_this(), std::move(watch)});
+    watches_.push_back(
+        {owner.weak_from_this(), std::make_shared<const std::function<void()>>(std::move(watch))});
 }
 
 void World::RunWatches() {
@@ -584,8 +599,8 @@ void World::RunWatches() {
         auto* b = static_cast<Behaviour*>(owner.get());
         if (b != nullptr && b->IsAttached() && b->started_ && b->IsActiveAndEnabled() &&
             !b->gameObject().IsDestroyed()) {
-            std::function<void()> watch = watches_[i].watch; // a watch may add watches
-            watch();
+            std::shared_ptr<const std::function<void()>> watch = watches_[i].watch; // it may add watches
+            (*watch)();
         }
     }
 }
@@ -593,7 +608,8 @@ void World::RunWatches() {
 void World::RemoveDestroyed() {
     while (anyDestroyed_) {
         anyDestroyed_ = false;
-        std::vector<std::shared_ptr<GameObject>> doomed;
+        std::vector<std::shared_ptr<GameObject>> doomed = std::move(doomedSpare_);
+        doomed.clear();
         for (auto& o : objects_) {
             if (o->destroyed_) {
                 doomed.push_back(o);
@@ -636,6 +652,7 @@ void World::RemoveDestroyed() {
         std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removing_; });
         std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
         doomed.clear();
+        doomedSpare_ = std::move(doomed);
     }
     size_t kept = 0;
     for (size_t i = 0; i < behaviours_.size(); ++i) {

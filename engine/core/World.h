@@ -83,6 +83,16 @@ public:
             fn(*o);
         }
     }
+    // The first live object in creation order for which pred(const GameObject&) holds, or nullptr;
+    // walks the objects without copying the list (for lookups made every frame).
+    template <class Pred> GameObject* FindObject(Pred&& pred) const {
+        for (const auto& o : objects_) {
+            if (!o->IsDestroyed() && pred(static_cast<const GameObject&>(*o))) {
+                return o.get();
+            }
+        }
+        return nullptr;
+    }
     template <class T> T* FindObjectOfType() const {
         for (auto& o : objects_) {
             if (!o->IsDestroyed() && o->ActiveInHierarchy()) {
@@ -202,14 +212,22 @@ private:
     std::vector<uint8_t> behaviourHooksUnused_;
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::weak_ptr<Component>> awakeQueue_;
+    // Buffers the frame loop takes in turn, kept so that a frame in steady state allocates nothing;
+    // a nested use (an Awake that instantiates, an OnDestroy that destroys at once) takes an empty
+    // one and the loop simply keeps one buffer fewer.
+    std::vector<std::weak_ptr<Component>> startSpare_;
+    std::vector<std::weak_ptr<Component>> awakeSpare_;
     int buildDepth_ = 0;
     struct Watch {
         std::weak_ptr<Component> owner;
-        std::function<void()> watch;
+        // Shared, so that a pass boundary holds a watch (which may add watches) by a count, not a copy.
+        std::shared_ptr<const std::function<void()>> watch;
     };
     static constexpr int kMaxStartRounds = 8;
 
     std::vector<DelayedCall> delayed_;
+    std::vector<DelayedCall> dueSpare_;
+    std::vector<std::shared_ptr<GameObject>> doomedSpare_;
     std::vector<Watch> watches_;
     uint64_t delayedSeq_ = 0;
     uint64_t nextObjectId_ = 1;

@@ -128,6 +128,12 @@ void LocalNotifications::RemoveAllShown() {
 }
 
 void LocalNotifications::Tick(int64_t now) {
+    // Ticked every frame, and almost always nothing is due: look first, because the stable partition
+    // below takes a scratch buffer from the heap whenever there is anything pending.
+    if (std::none_of(pending_.begin(), pending_.end(),
+                     [now](const Notification& n) { return n.fireTime <= now; })) {
+        return;
+    }
     auto due = std::stable_partition(pending_.begin(), pending_.end(),
                                      [now](const Notification& n) { return n.fireTime > now; });
     if (due == pending_.end()) {

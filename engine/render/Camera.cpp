@@ -16,14 +16,20 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(const World& world) {
-    for (GameObject* o : world.FindGameObjectsWithTag(kMainCameraTag)) {
-        for (Camera* c : o->GetComponents<Camera>()) {
-            if (c->IsActiveAndEnabled()) {
-                return c;
-            }
+    // Asked every frame by the drawer and the puzzle scripts: a walk that builds no lists.
+    Camera* found = nullptr;
+    world.FindObject([&found](const GameObject& o) {
+        if (!o.CompareTag(kMainCameraTag) || !o.ActiveInHierarchy()) {
+            return false;
         }
-    }
-    return nullptr;
+        o.ForEachComponent<Camera>([&found](Camera& c) {
+            if (found == nullptr && c.IsActiveAndEnabled()) {
+                found = &c;
+            }
+        });
+        return found != nullptr;
+    });
+    return found;
 }
 
 float Camera::PixelWidth() const {

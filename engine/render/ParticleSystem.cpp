@@ -24,9 +24,7 @@ void ParticleSystem::Play(bool withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
-        p->PlaySelf();
-    }
+    gameObject().ForEachComponentInChildren<ParticleSystem>([](ParticleSystem& p) { p.PlaySelf(); }, true);
 }
 
 void ParticleSystem::Stop(bool withChildren) {
@@ -34,9 +32,8 @@ void ParticleSystem::Stop(bool withChildren) {
         playing_ = false;
         return;
     }
-    for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
-        p->playing_ = false;
-    }
+    gameObject().ForEachComponentInChildren<ParticleSystem>([](ParticleSystem& p) { p.playing_ = false; },
+                                                            true);
 }
 
 bool ParticleSystem::IsPlaying() const {

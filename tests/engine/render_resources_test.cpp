@@ -42,6 +42,31 @@ TEST(CameraTest, WorldPointsRoundTripThroughTheScreenAndRaysPassThroughThem) {
     EXPECT_NEAR(centre.direction.Normalized().y, camera->Forward().y, 1e-4);
 }
 
+TEST(CameraTest, MainIsTheFirstEnabledCameraOfAnActiveObjectTaggedMainCamera) {
+    World& w = World::Reset();
+    EXPECT_EQ(Camera::Main(w), nullptr) << "no camera at all";
+    w.CreateObject("Untagged")->AddComponent<Camera>();
+    GameObject* hidden = w.CreateObject("Hidden");
+    hidden->SetTag(Camera::kMainCameraTag);
+    hidden->AddComponent<Camera>();
+    hidden->SetActive(false);
+    GameObject* first = w.CreateObject("First");
+    first->SetTag(Camera::kMainCameraTag);
+    auto* firstCamera = first->AddComponent<Camera>();
+    firstCamera->SetEnabled(false);
+    GameObject* second = w.CreateObject("Second");
+    second->SetTag(Camera::kMainCameraTag);
+    second->AddComponent<Camera>()->SetEnabled(false);
+    auto* secondEnabled = second->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(w), secondEnabled) << "the enabled one of the tagged object's cameras";
+    firstCamera->SetEnabled(true);
+    EXPECT_EQ(Camera::Main(w), firstCamera) << "creation order decides";
+    w.Destroy(first);
+    EXPECT_EQ(Camera::Main(w), secondEnabled) << "an object destroyed in this frame no longer counts";
+    second->SetActive(false);
+    EXPECT_EQ(Camera::Main(w), nullptr);
+}
+
 TEST(MaterialTest, RendererCopiesAreNamedInstancesAndLeaveTheSharedOneAlone) {
     Materials::Clear();
     Materials::Register("RoadMaterial/3", Material{"RoadRight", Color{1, 0, 0, 1}, "", ""});
