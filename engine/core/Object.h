@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class World;
 class Collider;
@@ -90,12 +91,15 @@ private:
 // Base of everything attached to a scene object.
 class Component : public std::enable_shared_from_this<Component> {
 public:
+    // The bases the frame loop and the physics look for, named by their constructors so that a walk
+    // over thousands of components tests a byte instead of making a dynamic_cast of each.
+    enum class Role : uint8_t { Plain, Behaviour, Physics };
+
     Component() = default;
     // A copy is a new component: it gets its own shared-from-this state and no owner yet.
     // NOLINTNEXTLINE(bugprone-copy-constructor-init)
-    Component(const Component& other) : std::enable_shared_from_this<Component>(), owner_(nullptr) {
-        (void)other;
-    }
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(), owner_(nullptr), role_(other.role_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -112,15 +116,22 @@ public:
         return std::shared_ptr<T>(shared_from_this(), static_cast<T*>(this));
     }
     template <class T> T* GetComponent() const;
+    Role ComponentRole() const { return role_; }
+    // This component as a Behaviour, or nullptr when it is none.
+    Behaviour* AsBehaviour();
 
     // Called by the world when the component joins an object (before Awake), and when its object goes.
     virtual void OnAttached() {}
     virtual void OnDetached() {}
 
+protected:
+    explicit Component(Role role) : role_(role) {}
+
 private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    Role role_ = Role::Plain;
 };
 
 // Declares the boilerplate every concrete component needs.
@@ -172,7 +183,7 @@ public:
     bool HasStarted() const { return started_; }
 
 protected:
-    Behaviour() = default;
+    Behaviour() : Component(Role::Behaviour) {}
     Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
 
 private:
@@ -316,6 +327,10 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
 };
+
+inline Behaviour* Component::AsBehaviour() {
+    return role_ == Role::Behaviour ? static_cast<Behaviour*>(this) : nullptr;
+}
 
 template <class T> T* Component::GetComponent() const {
     return owner_->GetComponent<T>();

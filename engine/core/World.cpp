@@ -21,6 +21,7 @@ World::World() = default;
 
 World::~World() {
     // Objects go without callbacks here: Shutdown is the orderly way out.
+    subsystemIndex_.clear();
     subsystems_.clear();
     objects_.clear();
 }
@@ -144,7 +145,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 // ---------------------------------------------------------------- behaviours
 
 void World::OnComponentAttached(GameObject& object, Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = component.AsBehaviour();
     if (b == nullptr) {
         return;
     }
@@ -202,7 +203,7 @@ void World::OnActivationChanged(GameObject& root) {
     root.VisitTree([&](const GameObject& go) {
         bool active = go.ActiveInHierarchy();
         for (auto& c : go.Components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            Behaviour* b = c->AsBehaviour();
             if (b == nullptr) {
                 continue;
             }
@@ -618,7 +619,7 @@ void World::RemoveDestroyed() {
         // Callbacks first, while every doomed object is still linked and alive.
         for (auto& o : doomed) {
             for (auto& c : o->Components()) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (Behaviour* b = c->AsBehaviour()) {
                     if (b->enabledCalled_) {
                         b->enabledCalled_ = false;
                         b->OnDisable();

@@ -141,20 +141,27 @@ public:
     Screen& screen() { return screen_; }
 
     // ---- subsystems (physics, UI, ...), owned by the world
+    // Asked for by every physics component that joins an object: a type once found is looked up by
+    // its tag afterwards, without a dynamic_cast of every subsystem.
     template <class T> T& Subsystem_() {
-        for (auto& s : subsystems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) {
-                return *t;
-            }
+        if (T* found = FindSubsystem<T>()) {
+            return *found;
         }
         auto p = std::make_unique<T>(*this);
         T& ref = *p;
         subsystems_.push_back(std::move(p));
+        subsystemIndex_.push_back({TypeTag<T>(), &ref});
         return ref;
     }
     template <class T> T* FindSubsystem() const {
+        for (const auto& [tag, found] : subsystemIndex_) {
+            if (tag == TypeTag<T>()) {
+                return static_cast<T*>(found);
+            }
+        }
         for (auto& s : subsystems_) {
             if (auto* t = dynamic_cast<T*>(s.get())) {
+                subsystemIndex_.push_back({TypeTag<T>(), t});
                 return t;
             }
         }
@@ -242,6 +249,12 @@ private:
     std::vector<std::pair<std::string, std::function<TemplateRef(std::string_view)>>> providers_;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    // One address per type asked for, and the subsystem that answered it.
+    template <class T> static const void* TypeTag() {
+        static constexpr char tag = 0;
+        return &tag;
+    }
+    mutable std::vector<std::pair<const void*, void*>> subsystemIndex_;
     std::vector<bool> pauseEvents_;
     double fixedAccumulator_ = 0;
     bool betweenSteps_ = false;

@@ -12,7 +12,7 @@ class BoxCollider : public Collider {
     ENGINE_COMPONENT(BoxCollider)
 
 public:
-    BoxCollider() = default;
+    BoxCollider() : Collider(Shape::Box) {}
 
     Vec3 Center() const { return center_; }
     void SetCenter(Vec3 center);

@@ -11,7 +11,7 @@ class BoxCollider2D : public Collider2D {
     ENGINE_COMPONENT(BoxCollider2D)
 
 public:
-    BoxCollider2D() = default;
+    BoxCollider2D() : Collider2D(Shape::Box2D) {}
 
     Vec2 Offset() const { return offset_; }
     void SetOffset(Vec2 offset);

@@ -35,7 +35,7 @@ public:
     Rigidbody* AttachedRigidbody() const;
 
 protected:
-    Collider() = default;
+    explicit Collider(Shape kind) : PhysicsComponent(kind) {}
     Collider(const Collider&) = default;
 
 private:

@@ -16,7 +16,7 @@ public:
     void SetEnabled(bool enabled);
 
 protected:
-    Collider2D() = default;
+    explicit Collider2D(Shape kind) : PhysicsComponent(kind) {}
     Collider2D(const Collider2D&) = default;
 
 private:

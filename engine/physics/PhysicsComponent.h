@@ -16,12 +16,16 @@ class PhysicsWorld;
 
 class PhysicsComponent : public Component {
 public:
+    // Which of the engine's physics components this is (the physics world tells them apart by it).
+    enum class Shape : uint8_t { Body, Box, Box2D };
+    Shape Kind() const { return kind_; }
+
     void OnAttached() override;
     void OnDetached() override;
 
 protected:
-    PhysicsComponent() = default;
-    PhysicsComponent(const PhysicsComponent& other) : Component(other) {}
+    explicit PhysicsComponent(Shape kind) : Component(Role::Physics), kind_(kind) {}
+    PhysicsComponent(const PhysicsComponent& other) : Component(other), kind_(other.kind_) {}
 
     // The body or its fixtures must be rebuilt before the next step.
     void NotifyChanged();
@@ -29,6 +33,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
+    Shape kind_;
     uint64_t serial_ = 0; // set by PhysicsWorld on registration; orders colliders within an object
 };
 

@@ -22,14 +22,31 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Box2D needs a polygon with some area; a zero-sized box becomes this thin.
 constexpr float kMinHalfExtent = 1e-4f;
+// How far around a moving fixture still boxes are looked for: as far as Box2D fattens a proxy, and far
+// more than the distance (10 * b2_epsilon) below which its overlap test says two shapes touch.
+constexpr float kStillSearchMargin = 0.1f * b2_lengthUnitsPerMeter;
 
 bool IsLive(const GameObject& object) {
     return !object.IsDestroyed() && object.ActiveInHierarchy();
 }
 
+const PhysicsComponent* AsPhysics(const Component& c) {
+    return c.ComponentRole() == Component::Role::Physics ? static_cast<const PhysicsComponent*>(&c) : nullptr;
+}
+
 bool HasPhysics(const GameObject& object) {
     for (auto& c : object.Components()) {
-        if (dynamic_cast<const PhysicsComponent*>(c.get()) != nullptr) {
+        if (AsPhysics(*c) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasRigidbody(const GameObject& object) {
+    for (auto& c : object.Components()) {
+        const PhysicsComponent* p = AsPhysics(*c);
+        if (p != nullptr && p->Kind() == PhysicsComponent::Shape::Body) {
             return true;
         }
     }
@@ -175,7 +192,7 @@ void PhysicsWorld::RefreshOrder() {
     dynamic_.clear();
     for (auto& [id, record] : bodies_) {
         order_.push_back(&record);
-        if (record.body != nullptr && record.chunk < 0) {
+        if (record.body != nullptr) {
             dynamic_.push_back(&record);
         }
     }
@@ -202,26 +219,20 @@ void PhysicsWorld::SyncBodies() {
         }
     }
     if (emptied) {
-        std::erase_if(bodies_, [](const auto& entry) { return entry.second.body == nullptr; });
+        std::erase_if(bodies_, [](const auto& entry) { return !entry.second.built; });
     }
     RefreshOrder();
 }
 
 void PhysicsWorld::Release(BodyRecord& record) {
-    if (record.chunk >= 0) {
-        StaticChunk& chunk = chunks_[static_cast<size_t>(record.chunk)];
-        for (b2Fixture* f : record.fixtures) {
-            chunk.body->DestroyFixture(f);
-        }
-        --chunk.records;
-        chunkHint_ = std::min(chunkHint_, static_cast<size_t>(record.chunk));
-        record.chunk = -1;
-    } else if (record.body != nullptr) {
+    DropStillBoxes(record);
+    if (record.body != nullptr) {
         b2world_->DestroyBody(record.body);
     }
     record.body = nullptr;
     record.fixtures.clear();
     record.tags.clear();
+    record.built = false;
 }
 
 bool PhysicsWorld::Rebuild(BodyRecord& record) {
@@ -232,7 +243,8 @@ bool PhysicsWorld::Rebuild(BodyRecord& record) {
     }
     const Transform& t = object.transform();
     record.live = IsLive(object);
-    if (object.GetComponent<Rigidbody>() != nullptr) {
+    record.still = !HasRigidbody(object);
+    if (!record.still) {
         // A kinematic Rigidbody stays a dynamic body: Box2D's kinematic bodies never touch static sensors.
         Vec3 p = t.Position();
         b2BodyDef def;
@@ -242,20 +254,9 @@ bool PhysicsWorld::Rebuild(BodyRecord& record) {
         def.fixedRotation = true;
         def.enabled = record.live;
         record.body = b2world_->CreateBody(&def);
-    } else {
-        while (chunkHint_ < chunks_.size() && chunks_[chunkHint_].records >= kRecordsPerChunk) {
-            ++chunkHint_;
-        }
-        if (chunkHint_ == chunks_.size()) {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            chunks_.push_back({b2world_->CreateBody(&def), 0});
-        }
-        record.chunk = static_cast<int>(chunkHint_);
-        ++chunks_[chunkHint_].records;
-        record.body = chunks_[chunkHint_].body;
     }
     record.syncedVersion = t.Version();
+    record.built = true;
     BuildFixtures(record);
     record.dirty = false;
     return true;
@@ -263,12 +264,12 @@ bool PhysicsWorld::Rebuild(BodyRecord& record) {
 
 void PhysicsWorld::SetLive(BodyRecord& record, bool live) {
     record.live = live;
-    if (record.chunk < 0) {
+    if (!record.still) {
         record.body->SetEnabled(live);
         return;
     }
-    // On the shared body an object switched off has no fixtures, as a disabled Box2D body has no
-    // proxies: switching costs a tree insertion or removal and nothing meets it meanwhile.
+    // A still object switched off has no boxes, as a disabled Box2D body has no proxies: nothing
+    // meets it meanwhile.
     BuildFixtures(record);
     record.syncedVersion = record.object->transform().Version();
 }
@@ -279,15 +280,16 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
     }
     record.fixtures.clear();
     record.tags.clear();
+    DropStillBoxes(record);
     GameObject& object = *record.object;
     const Transform& t = object.transform();
-    if (record.chunk >= 0 && !record.live) {
+    if (record.still && !record.live) {
         return;
     }
     Vec2 scale = PlanarScale(t);
     record.builtScale = scale;
-    // On the shared static body a box carries its object's world pose; on an own body its local one.
-    const bool baked = record.chunk >= 0;
+    // A still box carries its object's world pose; a fixture on an own body its local one.
+    const bool baked = record.still;
     const Vec3 position = t.Position();
     const float angle = t.EulerAngles().z * kDeg2Rad;
     const float c = std::cos(angle), sn = std::sin(angle);
@@ -296,15 +298,14 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
         float hx = std::max(std::fabs(size.x * scale.x) * 0.5f, kMinHalfExtent);
         float hy = std::max(std::fabs(size.y * scale.y) * 0.5f, kMinHalfExtent);
         b2Vec2 local(center.x * scale.x, center.y * scale.y);
-        b2PolygonShape shape;
         if (baked) {
-            shape.SetAsBox(
-                hx, hy,
-                b2Vec2(position.x + c * local.x - sn * local.y, position.y + sn * local.x + c * local.y),
-                angle);
-        } else {
-            shape.SetAsBox(hx, hy, local, 0.0f);
+            AddStillBox(record, FixtureTag{collider, object.Id(), serial, is2D},
+                        {position.x + c * local.x - sn * local.y, position.y + sn * local.x + c * local.y},
+                        hx, hy, angle);
+            return;
         }
+        b2PolygonShape shape;
+        shape.SetAsBox(hx, hy, local, 0.0f);
         // Box2D pads polygons with a skin of 0.01 that would make boxes meet before they touch.
         shape.m_radius = 0.0f;
         auto tag = std::make_unique<FixtureTag>(FixtureTag{collider, object.Id(), serial, is2D});
@@ -319,12 +320,18 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
         record.tags.push_back(std::move(tag));
     };
     for (const auto& comp : object.Components()) {
-        if (auto* box = dynamic_cast<const BoxCollider*>(comp.get())) {
+        const PhysicsComponent* physics = AsPhysics(*comp);
+        if (physics == nullptr) {
+            continue;
+        }
+        if (physics->Kind() == PhysicsComponent::Shape::Box) {
+            const auto* box = static_cast<const BoxCollider*>(physics);
             if (box->Enabled()) {
                 add(comp, box->serial_, {box->Center().x, box->Center().y}, {box->Size().x, box->Size().y},
                     false);
             }
-        } else if (auto* box2 = dynamic_cast<const BoxCollider2D*>(comp.get())) {
+        } else if (physics->Kind() == PhysicsComponent::Shape::Box2D) {
+            const auto* box2 = static_cast<const BoxCollider2D*>(physics);
             if (box2->Enabled()) {
                 add(comp, box2->serial_, box2->Offset(), box2->Size(), true);
             }
@@ -332,12 +339,49 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
     }
 }
 
+void PhysicsWorld::AddStillBox(BodyRecord& record, FixtureTag tag, Vec2 center, float hx, float hy,
+                               float angle) {
+    uint32_t id = 0;
+    if (freeStillBoxes_.empty()) {
+        id = static_cast<uint32_t>(stillBoxes_.size());
+        stillBoxes_.emplace_back();
+    } else {
+        id = freeStillBoxes_.back();
+        freeStillBoxes_.pop_back();
+    }
+    StillBox& box = stillBoxes_[id];
+    const float c = std::fabs(std::cos(angle)), sn = std::fabs(std::sin(angle));
+    const float ex = c * hx + sn * hy, ey = sn * hx + c * hy;
+    box.hx = hx;
+    box.hy = hy;
+    box.angle = angle;
+    box.cx = center.x;
+    box.cy = center.y;
+    box.bounds = {center.x - ex, center.y - ey, center.x + ex, center.y + ey};
+    box.tag = std::move(tag);
+    box.next = record.firstBox;
+    box.seen = 0;
+    record.firstBox = id;
+    stillGrid_.Insert(id, box.bounds);
+}
+
+void PhysicsWorld::DropStillBoxes(BodyRecord& record) {
+    for (uint32_t id = record.firstBox; id != kNoBox;) {
+        StillBox& box = stillBoxes_[id];
+        stillGrid_.Remove(id, box.bounds);
+        box.tag.collider.reset();
+        freeStillBoxes_.push_back(id);
+        id = box.next;
+    }
+    record.firstBox = kNoBox;
+}
+
 void PhysicsWorld::PushTransform(BodyRecord& record) {
     const Transform& t = record.object->transform();
-    if (record.chunk >= 0 || !(PlanarScale(t) == record.builtScale)) {
-        BuildFixtures(record); // a static record's boxes are baked at its pose
+    if (record.still || !(PlanarScale(t) == record.builtScale)) {
+        BuildFixtures(record); // a still record's boxes are placed at its pose
     }
-    if (record.chunk < 0) {
+    if (!record.still) {
         Vec3 p = t.Position();
         record.body->SetTransform(b2Vec2(p.x, p.y), t.EulerAngles().z * kDeg2Rad);
     }
@@ -383,8 +427,31 @@ void PhysicsWorld::ReadBackPositions() {
 
 // ---------------------------------------------------------------- triggers
 
-void PhysicsWorld::CollectPairs(std::vector<Pair>& pairs) const {
+void PhysicsWorld::AddPair(const FixtureTag& ta, const FixtureTag& tb, std::vector<Pair>& pairs) {
+    auto a = ta.collider.lock();
+    auto b = tb.collider.lock();
+    if (!a || !b || !IsLive(a->gameObject()) || !IsLive(b->gameObject())) {
+        return;
+    }
+    bool is2D = ta.is2D;
+    if (!ColliderEnabled(*a, is2D) || !ColliderEnabled(*b, is2D)) {
+        return;
+    }
+    if (!ColliderIsTrigger(*a, is2D) && !ColliderIsTrigger(*b, is2D)) {
+        return; // two solid colliders: no callbacks
+    }
+    Pair p{ta.objectId, ta.serial, tb.objectId, tb.serial, ta.collider, tb.collider, is2D};
+    if (std::tie(p.objectB, p.serialB) < std::tie(p.objectA, p.serialA)) {
+        std::swap(p.objectA, p.objectB);
+        std::swap(p.serialA, p.serialB);
+        std::swap(p.a, p.b);
+    }
+    pairs.push_back(std::move(p));
+}
+
+void PhysicsWorld::CollectPairs(std::vector<Pair>& pairs) {
     pairs.clear();
+    // Box2D holds only the bodies of their own: its contacts are the pairs of moving fixtures.
     for (b2Contact* c = b2world_->GetContactList(); c != nullptr; c = c->GetNext()) {
         if (!c->IsTouching()) {
             continue;
@@ -394,27 +461,61 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& pairs) const {
             c->GetFixtureA()->GetUserData().pointer);
         const auto* tb = reinterpret_cast<const FixtureTag*>( // NOLINT(performance-no-int-to-ptr)
             c->GetFixtureB()->GetUserData().pointer);
-        auto a = ta->collider.lock();
-        auto b = tb->collider.lock();
-        if (!a || !b || !IsLive(a->gameObject()) || !IsLive(b->gameObject())) {
-            continue;
-        }
-        bool is2D = ta->is2D;
-        if (!ColliderEnabled(*a, is2D) || !ColliderEnabled(*b, is2D)) {
-            continue;
-        }
-        if (!ColliderIsTrigger(*a, is2D) && !ColliderIsTrigger(*b, is2D)) {
-            continue; // two solid colliders: no callbacks
-        }
-        Pair p{ta->objectId, ta->serial, tb->objectId, tb->serial, ta->collider, tb->collider, is2D};
-        if (std::tie(p.objectB, p.serialB) < std::tie(p.objectA, p.serialA)) {
-            std::swap(p.objectA, p.objectB);
-            std::swap(p.serialA, p.serialB);
-            std::swap(p.a, p.b);
-        }
-        pairs.push_back(std::move(p));
+        AddPair(*ta, *tb, pairs);
     }
+    CollectStillPairs(pairs);
     std::sort(pairs.begin(), pairs.end());
+}
+
+void PhysicsWorld::CollectStillPairs(std::vector<Pair>& pairs) {
+    if (stillBoxes_.size() == freeStillBoxes_.size()) {
+        return;
+    }
+    b2Transform placed; // still boxes carry their world pose
+    placed.SetIdentity();
+    for (BodyRecord* record : dynamic_) {
+        if (!record->body->IsEnabled()) {
+            continue; // a disabled body has no proxies, so Box2D would make no contacts for it
+        }
+        const b2Transform& xf = record->body->GetTransform();
+        for (size_t i = 0; i < record->fixtures.size(); ++i) {
+            const b2Shape* moving = record->fixtures[i]->GetShape();
+            const FixtureTag& movingTag = *record->tags[i];
+            b2AABB aabb;
+            moving->ComputeAABB(&aabb, xf, 0);
+            const BoxGrid::Bounds near{
+                aabb.lowerBound.x - kStillSearchMargin, aabb.lowerBound.y - kStillSearchMargin,
+                aabb.upperBound.x + kStillSearchMargin, aabb.upperBound.y + kStillSearchMargin};
+            if (++stillQuery_ == 0) {
+                for (StillBox& box : stillBoxes_) {
+                    box.seen = 0;
+                }
+                stillQuery_ = 1;
+            }
+            const uint32_t query = stillQuery_;
+            stillGrid_.Query(near, [&](uint32_t id) {
+                StillBox& box = stillBoxes_[id];
+                if (box.seen == query) {
+                    return;
+                }
+                box.seen = query;
+                // 3D colliders meet only 3D ones (the fixtures' category filter), and the grid folds
+                // far cells onto near buckets.
+                if (box.tag.is2D != movingTag.is2D || box.bounds.maxX < near.minX ||
+                    box.bounds.minX > near.maxX || box.bounds.maxY < near.minY ||
+                    box.bounds.minY > near.maxY) {
+                    return;
+                }
+                // The same polygon and the same test as a Box2D sensor contact between the two.
+                b2PolygonShape shape;
+                shape.SetAsBox(box.hx, box.hy, b2Vec2(box.cx, box.cy), box.angle);
+                shape.m_radius = 0.0f;
+                if (b2TestOverlap(&shape, 0, moving, 0, placed, xf)) {
+                    AddPair(box.tag, movingTag, pairs);
+                }
+            });
+        }
+    }
 }
 
 void PhysicsWorld::DeliverTriggers() {
@@ -468,7 +569,7 @@ void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& othe
     std::vector<std::shared_ptr<Component>>& components = deliveryScratch_;
     components.assign(receiver.Components().begin(), receiver.Components().end());
     for (auto& c : components) {
-        auto* behaviour = dynamic_cast<Behaviour*>(c.get());
+        Behaviour* behaviour = c->AsBehaviour();
         if (behaviour == nullptr) {
             continue;
         }

@@ -1,7 +1,10 @@
 // The physics subsystem: Box2D bodies for the objects with physics components, stepped with the frame loop.
-// An object with a Rigidbody has a dynamic body of its own; the fixtures of objects without one (a
-// stage's tiles, zones, pickups: thousands of them) sit on a few shared static bodies, baked at their
-// object's world pose, so that Box2D's per-body work in every step stays small.
+// An object with a Rigidbody has a dynamic body of its own. The boxes of objects without one (a stage's
+// tiles, zones, pickups: thousands of them) are still boxes kept out of Box2D, placed at their object's
+// world pose in a grid of unit cells: Box2D would insert each into its tree, pair it with every
+// neighbour (still pairs it then throws away) and walk it in every step, where only the few moving
+// bodies can meet them. Each step tests the moving bodies' fixtures against the still boxes near them
+// with Box2D's own overlap test, so a pair touches exactly when a Box2D sensor contact would.
 //
 // Contract. Owns the b2World (gravity zero, one unit = one metre) and every body in it; components
 // register in OnAttached and unregister in OnDetached. Get it with world.Subsystem_<PhysicsWorld>().
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxGrid.h"
 #include "engine/physics/Ray.h"
 
 class b2World;
@@ -65,23 +69,29 @@ private:
         uint64_t serial;
         bool is2D;
     };
+    static constexpr uint32_t kNoBox = UINT32_MAX;
     struct BodyRecord {
         GameObject* object = nullptr; // valid until OnObjectRemoved, which drops the record
-        b2Body* body = nullptr;       // its own dynamic body, or the shared static one its fixtures sit on
-        int chunk = -1;               // index into chunks_ for a static record
+        b2Body* body = nullptr;       // its own dynamic body (none for a still record)
+        bool built = false;           // has physics components and was built for them
+        bool still = false;           // no Rigidbody: its boxes are still boxes
         bool live = false;            // the enabled state last applied
         bool dirty = true;
         uint64_t syncedVersion = 0; // transform version the body last matched
         Vec2 builtScale{1, 1};      // lossy scale the fixtures were built for
         std::vector<std::unique_ptr<FixtureTag>> tags;
         std::vector<b2Fixture*> fixtures; // one per tag
+        uint32_t firstBox = kNoBox;       // a still record's boxes, chained through StillBox::next
     };
-    // A shared static body and how many records' fixtures it carries.
-    struct StaticChunk {
-        b2Body* body = nullptr;
-        int records = 0;
+    // A box of a still record, at its object's world pose; made into a Box2D polygon when tested.
+    struct StillBox {
+        float hx = 0, hy = 0, angle = 0;
+        float cx = 0, cy = 0; // world centre
+        BoxGrid::Bounds bounds{};
+        FixtureTag tag;
+        uint32_t next = kNoBox;
+        uint32_t seen = 0; // the query that last named it
     };
-    static constexpr int kRecordsPerChunk = 32;
     // Two overlapping colliders, the one with the smaller (object id, serial) first.
     struct Pair {
         uint64_t objectA, serialA, objectB, serialB;
@@ -100,7 +110,13 @@ private:
     void PushTransform(BodyRecord& record);
     void DriveBodies();
     void ReadBackPositions();
-    void CollectPairs(std::vector<Pair>& pairs) const;
+    void AddStillBox(BodyRecord& record, FixtureTag tag, Vec2 center, float hx, float hy, float angle);
+    void DropStillBoxes(BodyRecord& record);
+    // The pair of two fixtures' colliders when they call for callbacks (both live and enabled, one a
+    // trigger).
+    static void AddPair(const FixtureTag& ta, const FixtureTag& tb, std::vector<Pair>& pairs);
+    void CollectPairs(std::vector<Pair>& pairs);
+    void CollectStillPairs(std::vector<Pair>& pairs);
     void DeliverTriggers();
     void Deliver(Contact contact, const Pair& pair);
     void DeliverTo(Contact contact, Component& target, Component& other, bool is2D);
@@ -111,8 +127,10 @@ private:
     // The records in id order and the dynamic ones among them, remade after a body is added, removed
     // or rebuilt: a step walks these instead of the map, and only the few dynamic bodies are driven
     // and read back.
-    std::vector<StaticChunk> chunks_;
-    size_t chunkHint_ = 0; // where the search for a chunk with room starts
+    std::vector<StillBox> stillBoxes_;
+    std::vector<uint32_t> freeStillBoxes_;
+    BoxGrid stillGrid_;
+    uint32_t stillQuery_ = 0;
     std::vector<BodyRecord*> order_;
     std::vector<BodyRecord*> dynamic_;
     bool orderStale_ = true;

@@ -17,7 +17,7 @@ class Rigidbody : public PhysicsComponent {
     ENGINE_COMPONENT(Rigidbody)
 
 public:
-    Rigidbody() = default;
+    Rigidbody() : PhysicsComponent(Shape::Body) {}
 
     Vec3 Velocity() const { return velocity_; }
     void SetVelocity(Vec3 velocity);
