@@ -109,9 +109,10 @@ WEB_PORT ?= 8080
 web:
 	WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) scripts/build-web
 
-# Serves the site on this machine only; open http://127.0.0.1:$(WEB_PORT)/ in a desktop browser.
+# Serves the site on this machine only, as the tests and the benchmark serve it (gzip, cross-origin
+# isolated); open http://127.0.0.1:$(WEB_PORT)/ in a desktop browser.
 serve-web: web
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	node tests/web/server.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
 # The site in headless Chromium: first frame, touch play, saves across reloads, phone and tablet sizes.
 test-web: web all

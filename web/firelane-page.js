@@ -67,13 +67,21 @@ var FireLane = (function () {
     fs().writeFile(DATA_DIR + '/' + relative, bytes);
   }
 
+  // The kept files are read from IndexedDB as soon as the page's script runs, beside the downloads of
+  // the module and the data package, so that putting them back costs the start almost nothing.
+  async function readStore() {
+    db = await openDb();
+    return readAll(db);
+  }
+  const stored = readStore();
+  stored.catch(() => {}); // looked at by restore()
+
   // Puts the kept files back into the data folder before the game starts. A store that cannot be
   // read is dropped and the game starts fresh, as it does with a damaged save file on the desktop.
   async function restore() {
     try { fs().mkdir(DATA_DIR); } catch (e) { /* exists */ }
     try {
-      db = await openDb();
-      const { keys, values } = await readAll(db);
+      const { keys, values } = await stored;
       let restored = 0;
       for (let i = 0; i < keys.length; ++i) {
         const key = keys[i];
@@ -227,6 +235,10 @@ var FireLane = (function () {
     snapshot(withObjects) {
       return JSON.parse(Module.UTF8ToString(Module._firelane_snapshot(withObjects ? 1 : 0)));
     },
+    // `frames` logic frames run at once and timed as one batch (benchmarks): {"timed_frames": {...}}.
+    timeFrames(frames) {
+      return JSON.parse(Module.UTF8ToString(Module._firelane_time_frames(frames)));
+    },
     // A thing's place on the game's screen in design pixels (1080 x 1920, origin bottom left).
     screenPoint(query) {
       const text = Module.UTF8ToString(Module.ccall('firelane_screen_point', 'number', ['string'], [query]));
@@ -240,9 +252,17 @@ window.firelaneSnapshot = (withObjects) => FireLane.snapshot(withObjects);
 
 var Module = {
   canvas: document.getElementById('canvas'),
+  // Runs once the module is instantiated and the data package is in (the loading bar has done its
+  // work: without setStatus the runtime starts at once instead of a timer later).
   preRun: [function () {
+    delete Module.setStatus;
+    FireLane.setProgress(1, 'Starting…');
+    performance.mark('firelane:restore');
     Module.addRunDependency('firelane-save');
-    FireLane.restore().finally(() => Module.removeRunDependency('firelane-save'));
+    FireLane.restore().finally(() => {
+      performance.mark('firelane:restored');
+      Module.removeRunDependency('firelane-save');
+    });
   }],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tools/cli/Sim.h"
@@ -111,6 +113,28 @@ TEST(SimRunnerTest, FpsOptionSetsTheFrameRateAndTheScriptsCommandWins) {
     EXPECT_EQ(RunSim(oneSecondAt30), kSimFailed) << "60 fps without the option";
     EXPECT_EQ(RunSim("fps 30\n" + oneSecondAt30, nullptr, "--fps 120"), kSimOk);
     EXPECT_EQ(RunSim("boot\n", nullptr, "--fps 0"), kSimMalformed);
+}
+
+// A timed batch runs the frames `frames` would (the boot frame and 30 more: 31/60 s of game time) and prints
+// one line with its count and time; the app away runs none of them.
+TEST(SimRunnerTest, TimeFramesRunsTheFramesAndPrintsTheBatchTime) {
+    std::string output;
+    ASSERT_EQ(RunSim("boot\ntime-frames 30\nexpect frame == 31\nexpect time > 0.51\nexpect time < 0.52\n"
+                     "pause\ntime-frames 5\n",
+                     &output),
+              kSimOk)
+        << output;
+    std::vector<json> lines;
+    for (size_t at = 0, end = 0; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(json::parse(output.substr(at, end - at)));
+    }
+    ASSERT_EQ(lines.size(), 2u) << output;
+    const json& batch = lines[0]["timed_frames"];
+    EXPECT_EQ(batch["frames"], 30);
+    EXPECT_EQ(batch["ran"], 30);
+    EXPECT_GT(batch["ms"].get<double>(), 0.0);
+    EXPECT_NEAR(batch["ms_per_frame"].get<double>() * 30, batch["ms"].get<double>(), 1e-9);
+    EXPECT_EQ(lines[1]["timed_frames"]["ran"], 0) << "no frame runs while the app is away";
 }
 
 TEST(SimRunnerTest, DragOfAPieceButtonNotYetShownFailsAndSaysWhy) {

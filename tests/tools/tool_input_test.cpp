@@ -73,6 +73,8 @@ TEST_F(ToolInput, ScriptNumbersOutOfRangeAreRefusedBeforeAnyFrame) {
         {"until mode CLEAR within 1e400", "time limit"},
         {"frames 99999999999999999999", "frame count"},
         {"advance-clock inf", "seconds"},
+        {"time-frames 0", "frame count from 1 to 100000"},
+        {"time-frames 100001", "frame count from 1 to 100000"},
         {"expect store.X == [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "nested at most 16"},
     };
     for (const Case& c : cases) {

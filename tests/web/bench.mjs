@@ -1,33 +1,47 @@
 // The browser build's figures against their budgets, beside the desktop build's in the same run:
-// the site's transferred size, the first frame after navigation, frames per second and logic per
-// frame on stage 11 at 540 x 960 in headless Chromium. Prints a Markdown table; exits 1 when a figure
-// misses its budget.
+// the site's transferred size; start-up to the first presented frame (the page from navigation start,
+// the desktop program from its exec, each beside its bare SDL program measured the same way); frames
+// per second on stage 11 at 540 x 960 in headless Chromium; and logic per frame, the same timed batch
+// of stage 11 frames in both builds. Runs under an X server (scripts/bench-web starts one) for the
+// desktop programs. Prints a Markdown table and notes; exits 1 when a figure misses its budget.
 //   node bench.mjs WEB_BUILD DESKTOP_BUILD
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { launch } from './browser.mjs';
-import { Finger, locate, seedSave, snapshot, started, until } from './game.mjs';
+import { Finger, frames, gameFrame, locate, seedSave, snapshot, started, until } from './game.mjs';
 import { serveSite } from './server.mjs';
 
 const repo = resolve(import.meta.dirname, '../..');
 const webBuild = resolve(process.argv[2] || join(repo, 'build-web'));
 const desktopBuild = resolve(process.argv[3] || join(repo, 'build-bench'));
 const desktop = join(desktopBuild, 'firelane');
+const desktopBare = join(desktopBuild, 'bare_sdl');
 const site = join(webBuild, 'site');
-const ROUNDS = Number(process.env.WEB_ROUNDS || 5);
+const bareSite = join(webBuild, 'bare');
+const ROUNDS = Number(process.env.WEB_ROUNDS || 7);
+const LOGIC_FRAMES = 540; // 9 s of stage 11 at 60 fps: the fire engine drives all of it
+// Stage 11's solution (as `firelane levels solve 11` prints it): world tile, swipe direction.
+const STAGE11_SOLUTION = [[8, 7, 'LEFT'], [8, 4, 'UP'], [2, 2, 'UP'], [4, 2, 'LEFT']];
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+const sorted = (xs) => [...xs].sort((a, b) => a - b);
+const median = (xs) => {
+  const s = sorted(xs);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const spread = (xs, digits = 0) => `${median(xs).toFixed(digits)} (${sorted(xs)[0].toFixed(digits)}–${sorted(xs).at(-1).toFixed(digits)})`;
+const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const rows = [];
+const notes = [];
 let failed = false;
 function row(name, value, budget, ok, how) {
-  rows.push(`| ${name} | ${value} | ${budget} | ${ok ? 'ok' : '**over**'} | ${how} |`);
-  if (!ok) failed = true;
+  rows.push(`| ${name} | ${value} | ${budget} | ${ok === null ? '' : ok ? 'ok' : '**over**'} | ${how} |`);
+  if (ok === false) failed = true;
 }
+const loadBefore = load();
 
 // --- transferred size, gzip as a web server sends it (level 6, each file on its own) -----------------
 let siteGzip = 0;
@@ -41,75 +55,143 @@ const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 row('site, transferred (gzip)', mb(siteGzip), '≤ 3 MB', siteGzip <= 3e6, 'every file of build-web/site gzipped');
 row('firelane.wasm, transferred (gzip)', mb(wasmGzip), '≤ 2 MB', wasmGzip <= 2e6, 'the .wasm gzipped');
 
-// --- the desktop build's start-up and logic per frame, in this run ---------------------------------
-// Start-up: `firelane play --frames 1` under Xvfb, from launch to the process's end after its first
-// presented frame (the median of ROUNDS).
+// --- start-up ------------------------------------------------------------------------------------
+// A desktop program from just before its exec to the wall clock it logs at its first present ("sdl:
+// first frame presented at", "bare_sdl: first frame presented at"), as bench/compare-processes times
+// it, in ms.
 const dataDir = mkdtempSync(join(tmpdir(), 'firelane-web-bench-'));
-const startups = [];
-for (let i = 0; i < ROUNDS + 1; ++i) {
-  const t0 = performance.now();
-  const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1080x1920x24', desktop, 'play', '--frames', '1',
-    '--data-dir', dataDir], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
-  if (r.status !== 0) throw new Error(`${desktop} play failed (${r.status})`);
-  if (i > 0) startups.push(performance.now() - t0); // the first run warms the caches
-}
-// The Xvfb server's own start is part of each run above: measured alone and taken off.
-const xvfb = [];
-for (let i = 0; i < ROUNDS; ++i) {
-  const t0 = performance.now();
-  spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1080x1920x24', 'true'], { stdio: 'ignore' });
-  xvfb.push(performance.now() - t0);
-}
-const desktopStartMs = Math.max(1, median(startups) - median(xvfb));
-// Logic per frame: stage 11 in `firelane sim` at 60 fps, 1200 frames against 0, divided.
-const simScript = (n) => join(dataDir, `stage11_${n}.sim`);
-for (const n of [0, 1200]) {
-  writeFileSync(simScript(n), 'store-int NowLevel 11\nstore-int StageNum 11\nstore-int TutorialFlg 1\n' +
-    `fps 60\nboot\nframes 2\npress BtnPlay\n${n ? `frames ${n}\n` : ''}`);
-}
-const simTime = (n) => {
-  const times = [];
-  for (let i = 0; i < ROUNDS; ++i) {
-    const t0 = performance.now();
-    execFileSync(desktop, ['sim', simScript(n)], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
-    times.push(performance.now() - t0);
-  }
-  return median(times);
+const RENDER_PATHS = {
+  gl: { SDL_RENDER_DRIVER: 'opengl' },
+  software: { SDL_RENDER_DRIVER: 'software', SDL_FRAMEBUFFER_ACCELERATION: '0' },
 };
-const desktopLogicMs = Math.max(0.001, (simTime(1200) - simTime(0)) / 1200);
-rmSync(dataDir, { recursive: true, force: true });
+function desktopStart(binary, args, path) {
+  return new Promise((done, fail) => {
+    const t0 = performance.timeOrigin + performance.now();
+    const child = spawn(binary, args, { env: { ...process.env, SDL_AUDIODRIVER: 'dummy', ...RENDER_PATHS[path] },
+      stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    child.stderr.on('data', (d) => { err += d; });
+    child.on('error', fail);
+    child.on('close', (code) => {
+      const m = /first frame presented at ([0-9.]+)/.exec(err);
+      if (code !== 0 || !m) fail(new Error(`${binary} ${args.join(' ')}: exit ${code}, no first frame logged`));
+      else done(Number(m[1]) * 1000 - t0);
+    });
+  });
+}
+const desktopGame = (path) => desktopStart(desktop, ['play', '--frames', '1', '--data-dir', join(dataDir, path)], path);
+const haveBare = existsSync(desktopBare);
+const desktopBareStart = (path) => desktopStart(desktopBare, [], path);
 
-// --- the browser --------------------------------------------------------------------------------
 const { server, url } = await serveSite(site);
+const bareServer = await serveSite(bareSite);
 const { browser } = await launch();
-try {
-  // First frame after navigation: a new page (empty cache: the server says no-store) each round.
-  const firsts = [];
-  for (let i = 0; i < ROUNDS + 1; ++i) {
-    const page = await browser.newPage();
+// A page from navigation start to its first presented frame, in a fresh browser context (nothing of
+// an earlier load cached: the first visit).
+async function pageStart(siteUrl, readyCheck, trace = false) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
     await page.setViewport({ width: 540, height: 960 });
-    await page.goto(url);
-    await started(page);
-    const ms = await page.evaluate(() => FireLane.firstFrameMs);
-    if (i > 0) firsts.push(ms);
-    await page.close();
+    const client = trace ? await page.createCDPSession() : null;
+    const events = [];
+    if (trace) {
+      client.on('Tracing.dataCollected', (e) => events.push(...e.value));
+      await client.send('Tracing.start', { categories: 'v8.wasm,devtools.timeline', transferMode: 'ReportEvents' });
+    }
+    await page.goto(siteUrl);
+    await page.waitForFunction(readyCheck, { timeout: 60000 });
+    const ms = await page.evaluate(`(${readyCheck.toString()})()`);
+    if (trace) {
+      const finished = new Promise((r) => client.once('Tracing.tracingComplete', r));
+      await client.send('Tracing.end');
+      await finished;
+    }
+    return { ms, events };
+  } finally {
+    await context.close();
   }
-  const firstMs = median(firsts);
-  row('first frame after navigation', `${firstMs.toFixed(0)} ms`, '≤ 1500 ms', firstMs <= 1500,
-    `median of ${ROUNDS} loads from 127.0.0.1, navigation start to the first presented frame`);
-  row('first frame against the desktop start-up', `${(firstMs / desktopStartMs).toFixed(2)}× (desktop ${desktopStartMs.toFixed(0)} ms)`,
-    '≤ 2×', firstMs <= 2 * desktopStartMs, '`firelane play --frames 1` under Xvfb, launch to exit, less Xvfb\'s own start');
+}
+const gameReady = () => window.FireLane && FireLane.firstFrameMs;
+const bareReady = () => window.BareSdl && BareSdl.firstFrameMs;
 
-  // Stage 11 at 540 x 960, the fire engine driving: frames over five seconds of real time.
+const start = { web: [], webBare: [], gl: [], glBare: [], software: [], softwareBare: [] };
+try {
+  // One untimed run of each first: warm file caches, a filled sprite cache on the desktop.
+  for (const path of Object.keys(RENDER_PATHS)) {
+    await desktopGame(path);
+    if (haveBare) await desktopBareStart(path);
+  }
+  await pageStart(url, gameReady);
+  await pageStart(bareServer.url, bareReady);
+  // Interleaved rounds, so that the machine's load falls on every program alike.
+  for (let i = 0; i < ROUNDS; ++i) {
+    for (const path of Object.keys(RENDER_PATHS)) {
+      start[path].push(await desktopGame(path));
+      if (haveBare) start[path + 'Bare'].push(await desktopBareStart(path));
+    }
+    start.web.push((await pageStart(url, gameReady)).ms);
+    start.webBare.push((await pageStart(bareServer.url, bareReady)).ms);
+  }
+  // Where the page's start goes: one more traced load.
+  const { ms: tracedMs, events } = await pageStart(url, gameReady, true);
+  const lazy = events.filter((e) => e.name === 'wasm.CompileLazy' && e.ph === 'X');
+  const lazyMs = lazy.reduce((a, e) => a + e.dur, 0) / 1000;
+  notes.push(`The traced load (first frame at ${tracedMs.toFixed(0)} ms) compiled ${lazy.length} WebAssembly ` +
+    `functions on first call on the main thread (Chromium compiles a module's functions lazily), ` +
+    `${lazyMs.toFixed(0)} ms of its start.`);
+
+  const webMs = median(start.web);
+  row('first frame after navigation', `${spread(start.web)} ms`, '≤ 1500 ms', webMs <= 1500,
+    `median (range) of ${ROUNDS} first visits from 127.0.0.1, navigation start to the first presented frame`);
+  row('bare SDL page, first frame', `${spread(start.webBare)} ms`, '—', null,
+    'the desktop benchmark\'s bare SDL program as a page (build-web/bare), measured the same way');
+  const perRound = (a, b) => a.map((x, i) => x / b[i]);
+  if (haveBare) {
+    for (const path of Object.keys(RENDER_PATHS)) {
+      row(`desktop start-up, ${path} path`, `${spread(start[path])} ms (bare SDL ${spread(start[path + 'Bare'])} ms)`,
+        '—', null, '`firelane play --frames 1` and `bare_sdl` under Xvfb, exec to the logged first present');
+    }
+  }
+  const ratio = perRound(start.web, start.gl);
+  row('first frame against the desktop start-up (GL path)', `${spread(ratio, 2)}×`, '≤ 2×', median(ratio) <= 2,
+    'per round: the page\'s first visit / `firelane play` on the GL path (both draw through GL on a software rasteriser)');
+  const ratioSoftware = perRound(start.web, start.software);
+  row('first frame against the desktop start-up (software path)', `${spread(ratioSoftware, 2)}×`, '—', null,
+    'the same against SDL\'s software renderer (no GL context to make)');
+  if (haveBare) {
+    const floor = perRound(start.webBare, start.glBare);
+    row('bare SDL page against bare SDL on the desktop (GL path)', `${spread(floor, 2)}×`, '—', null,
+      'the floor: a page with the same SDL and WebGL set-up and nothing of the game');
+    const webGame = start.web.map((x, i) => x - start.webBare[i]);
+    const glGame = start.gl.map((x, i) => x - start.glBare[i]);
+    notes.push(`The game's own part of the start (its figure less its bare SDL program's, per round): ` +
+      `${spread(webGame)} ms in the page, ${spread(glGame)} ms on the desktop's GL path.`);
+  }
+  rmSync(dataDir, { recursive: true, force: true });
+
+  // --- stage 11 at 540 x 960: frames per second, and the logic of the same frames --------------------
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
-  await seedSave(page, url, desktop, join(repo, 'tests/web/bench-stage11.sim'));
-  await page.goto(url);
-  await started(page);
-  await until(page, 'stage 11', (s) => s.state.NowLevel === 11 && s.stage && s.stage.name === 'Stage11' &&
-    s.state.GameMode === 'PLAY', 20000);
   const finger = new Finger(page, await page.createCDPSession());
-  await finger.tap(await locate(page, 'press BtnPlay'));
+  // Stage 11 set up by touch as a player would: its four arrows swiped in, then Play tapped.
+  async function playStage11() {
+    await seedSave(page, url, desktop, join(repo, 'tests/web/bench-stage11.sim'));
+    await page.goto(url);
+    await started(page);
+    await until(page, 'stage 11', (s) => s.state.NowLevel === 11 && s.stage && s.stage.name === 'Stage11' &&
+      s.state.GameMode === 'PLAY', 20000);
+    const box = await gameFrame(page);
+    const slide = 120 * (box.right - box.left) / 1080; // as `swipe` slides, 120 design pixels
+    const by = { LEFT: { x: -slide, y: 0 }, RIGHT: { x: slide, y: 0 }, UP: { x: 0, y: -slide }, DOWN: { x: 0, y: slide } };
+    for (const [x, y, dir] of STAGE11_SOLUTION) {
+      await finger.holdAndSwipe(await locate(page, `world ${x} ${y}`), 0.4, by[dir]);
+    }
+    await frames(page, 2);
+    await finger.tap(await locate(page, 'press BtnPlay')); // the tap and two frames
+  }
+
+  await playStage11();
   const measured = await page.evaluate(() => new Promise((resolve) => {
     const f0 = FireLane.frames;
     const t0 = performance.now();
@@ -119,18 +201,54 @@ try {
   const fps = measured.frames / (measured.ms / 1000);
   row('stage 11 at 540 × 960, frames per second', fps.toFixed(1), '≥ 60 (the display\'s rate)', fps >= 59,
     `headless Chromium, software WebGL, 5 s while the fire engine drives (mode ${mode} at the end)`);
-  const webLogicMs = mean(measured.times.map((t) => t[0]));
-  const webDrawMs = mean(measured.times.map((t) => t[1]));
-  row('stage 11 logic per frame', `${webLogicMs.toFixed(3)} ms (${(webLogicMs / desktopLogicMs).toFixed(2)}× desktop ${desktopLogicMs.toFixed(3)} ms)`,
-    '≤ 3× desktop', webLogicMs <= 3 * desktopLogicMs, 'the game host\'s frame, mean of the last 240 frames; desktop: `firelane sim`, 1200 frames');
-  row('stage 11 drawing per frame', `${webDrawMs.toFixed(2)} ms`, '—', true, 'drawing and present into WebGL, mean of the same frames');
+  const webDrawMs = measured.times.reduce((a, t) => a + t[1], 0) / measured.times.length;
+  row('stage 11 drawing per frame', `${webDrawMs.toFixed(2)} ms`, '—', null,
+    'drawing and present into WebGL, mean of the last 240 frames (performance.now() around each)');
+
+  // Logic per frame: the same batch in both builds. The desktop runs it through `firelane sim`
+  // (`time-frames`), the page through FireLane.timeFrames; both time LOGIC_FRAMES frames of 1/60 s of
+  // the running stage with one monotonic clock pair around the batch, nothing drawn.
+  const script = join(tmpdir(), `firelane-web-bench-${process.pid}.sim`);
+  writeFileSync(script, readFileSync(join(repo, 'tests/web/bench-stage11.sim'), 'utf8') +
+    STAGE11_SOLUTION.map(([x, y, dir]) => `swipe ${x} ${y} ${dir}\n`).join('') +
+    `frames 2\npress BtnPlay\nframes 2\ntime-frames ${LOGIC_FRAMES}\ndump\n`);
+  const logic = { web: [], desktop: [], webEnd: null, desktopEnd: null };
+  try {
+    for (let i = 0; i < ROUNDS; ++i) {
+      const lines = execFileSync(desktop, ['sim', script], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' },
+        encoding: 'utf8' }).trim().split('\n').map((l) => JSON.parse(l));
+      const batch = lines.find((l) => l.timed_frames).timed_frames;
+      logic.desktop.push(batch.ms / batch.frames);
+      logic.desktopEnd = lines.at(-1);
+      await playStage11();
+      const web = (await page.evaluate((n) => FireLane.timeFrames(n), LOGIC_FRAMES)).timed_frames;
+      if (web.ran !== LOGIC_FRAMES || batch.ran !== LOGIC_FRAMES) throw new Error('a timed batch did not run every frame');
+      logic.web.push(web.ms / web.frames);
+      logic.webEnd = await snapshot(page);
+    }
+  } finally {
+    rmSync(script, { force: true });
+  }
+  const isolated = await page.evaluate(() => crossOriginIsolated);
   await page.close();
+  const logicRatio = logic.web.map((x, i) => x / logic.desktop[i]);
+  const end = (s) => `${s.state.GameMode}, engine at (${s.player.position.x.toFixed(2)}, ${s.player.position.y.toFixed(2)})`;
+  row('stage 11 logic per frame', `${spread(logic.web, 4)} ms against desktop ${spread(logic.desktop, 4)} ms: ` +
+    `${spread(logicRatio, 2)}×`, '≤ 3× desktop', median(logicRatio) <= 3,
+    `${LOGIC_FRAMES} frames of the running stage timed as one batch, ${ROUNDS} rounds; desktop \`firelane sim\` ` +
+    `\`time-frames\` (${desktopBuild.split('/').pop()}), page \`FireLane.timeFrames\` (performance.now()` +
+    `${isolated ? ', cross-origin isolated: 5 µs steps' : ''})`);
+  notes.push(`After the timed batch: desktop ${end(logic.desktopEnd)}; page ${end(logic.webEnd)}.`);
 } finally {
   await browser.close();
   server.close();
+  bareServer.server.close();
 }
 
 console.log('| Figure | Measured | Budget | | How |');
 console.log('|---|---|---|---|---|');
 for (const r of rows) console.log(r);
+console.log();
+console.log(`Machine load (1, 5, 15 minutes): ${loadBefore} before, ${load()} after.`);
+for (const n of notes) console.log(`\n${n}`);
 process.exit(failed ? 1 : 0);

@@ -1,6 +1,7 @@
 // The scenario runner: executes sim scripts frame by frame against the headless game.
 #include "tools/cli/Sim.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -245,6 +246,31 @@ void SimRunner::RunFrames(int64_t frames) {
     }
 }
 
+FrameBatchTiming TimeHostFrames(GameHost& host, int64_t frames, float dt) {
+    FrameBatchTiming timing;
+    timing.frames = frames;
+    engine::World& world = host.World();
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames; ++i) {
+        if (host.Frame(dt)) {
+            ++timing.ran;
+            timing.gameSeconds += world.time().deltaTime;
+        }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    timing.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
+    return timing;
+}
+
+json FrameBatchJson(const FrameBatchTiming& timing) {
+    const double perFrame = timing.frames > 0 ? timing.milliseconds / static_cast<double>(timing.frames) : 0;
+    return {{"timed_frames",
+             {{"frames", timing.frames},
+              {"ran", timing.ran},
+              {"ms", timing.milliseconds},
+              {"ms_per_frame", perFrame}}}};
+}
+
 json SimRunner::Snapshot(bool withObjects) {
     return SimSnapshot(engine::World::Current(), engine::log::Take(), withObjects);
 }
@@ -406,6 +432,14 @@ bool SimRunner::Execute(const SimCommand& c, const std::string& fileName) {
         Boot();
     } else if (c.name == "frames") {
         RunFrames(std::stoll(a[0]));
+    } else if (c.name == "time-frames") {
+        if (StopRequested()) {
+            throw StopRequestedError();
+        }
+        const FrameBatchTiming timing =
+            TimeHostFrames(host_, std::stoll(a[0]), static_cast<float>(1.0 / fps_));
+        gameSeconds_ += timing.gameSeconds;
+        out_ << FrameBatchJson(timing).dump() << "\n";
     } else if (c.name == "seconds") {
         RunFrames(static_cast<int64_t>(std::llround(std::stod(a[0]) * fps_)));
     } else if (c.name == "until") {

@@ -100,6 +100,20 @@ nlohmann::json ParseValue(const std::string& text);
 // Compares with one of == != < <= > >= contains.
 bool Compare(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected);
 
+// One timed batch of logic frames: `frames` frames of `dt` seconds run back to back on the host with
+// nothing drawn, timed by one steady_clock pair around the whole batch (in the browser build that
+// clock reads performance.now()). `time-frames` of a script and the browser build's timing export
+// both run it, so that the two figures time the same work the same way.
+struct FrameBatchTiming {
+    int64_t frames = 0;      // frames asked for
+    int64_t ran = 0;         // frames the host ran (none while the app is away)
+    double gameSeconds = 0;  // game time the frames that ran moved on
+    double milliseconds = 0; // the whole batch
+};
+FrameBatchTiming TimeHostFrames(GameHost& host, int64_t frames, float dt);
+// {"timed_frames": {"frames", "ran", "ms", "ms_per_frame"}}, the line `time-frames` prints.
+nlohmann::json FrameBatchJson(const FrameBatchTiming& timing);
+
 int RunSimCommand(int argc, char** argv);
 
 } // namespace firelane

@@ -57,7 +57,7 @@ constexpr Rule kRules[] = {
     {"press", 1, 1, false},    {"drag-piece", 3, 3, false}, {"swipe", 3, 4, false},
     {"pause", 0, 0, false},    {"resume", 0, 0, false},     {"advance-clock", 1, 1, false},
     {"dump", 0, 1, false},     {"expect", 3, 3, false},     {"ads", 1, 12, false},
-    {"type", 1, 1, false},     {"hold", 3, 3, false},
+    {"type", 1, 1, false},     {"hold", 3, 3, false},       {"time-frames", 1, 1, false},
 };
 
 // Settings that may also change while the app runs.
@@ -108,6 +108,9 @@ std::string CheckArgs(const SimCommand& c) {
         e = need(0, NumberIn(a[0], 1, 1000), "a rate from 1 to 1000");
     } else if (c.name == "frames") {
         e = need(0, IntegerIn(a[0], 0, 10000000), "a frame count from 0 to 10000000");
+    } else if (c.name == "time-frames") {
+        // One batch that no signal interrupts: kept to minutes at most.
+        e = need(0, IntegerIn(a[0], 1, 100000), "a frame count from 1 to 100000");
     } else if (c.name == "seconds" || c.name == "advance-clock") {
         e = need(0, NumberIn(a[0], 0, 1e7), "a number of seconds from 0 to 10000000");
     } else if (c.name == "pointer") {

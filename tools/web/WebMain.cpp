@@ -126,6 +126,18 @@ EMSCRIPTEN_KEEPALIVE const char* firelane_screen_point(const char* query) {
     return gGame->reply.c_str();
 }
 
+// Runs `frames` logic frames of 1/60 s at once with nothing drawn, timed as one batch by the same code
+// as a script's `time-frames` on the desktop (its clock is performance.now() here); the same JSON.
+EMSCRIPTEN_KEEPALIVE const char* firelane_time_frames(int frames) {
+    if (!gGame || frames < 1) {
+        return "null";
+    }
+    const firelane::FrameBatchTiming timing = firelane::TimeHostFrames(*gGame->host, frames, 1.0f / 60.0f);
+    gGame->lastMs = emscripten_get_now(); // the next frame's length leaves the batch out
+    gGame->reply = firelane::FrameBatchJson(timing).dump();
+    return gGame->reply.c_str();
+}
+
 // The page was hidden or shown: the frame callback stops while hidden, so the pause reaches the game
 // (and anything it saves on pause reaches the storage) from here, at once.
 EMSCRIPTEN_KEEPALIVE void firelane_visibility_changed() {
@@ -137,6 +149,7 @@ EMSCRIPTEN_KEEPALIVE void firelane_visibility_changed() {
 } // extern "C"
 
 int main() {
+    EM_ASM({ performance.mark('firelane:main'); });
     engine::log::SetEcho(false); // ForwardLog shows the lines in the console
     gGame = std::make_unique<WebGame>();
 
@@ -154,6 +167,7 @@ int main() {
         return 1;
     }
 
+    EM_ASM({ performance.mark('firelane:sdl-open'); });
     firelane::GameHostOptions game;
     game.dataDir = kDataDir;
     game.resourceRoot = kResourceRoot;
@@ -169,10 +183,14 @@ int main() {
             return 1;
         }
     }
+    EM_ASM({ performance.mark('firelane:booted'); });
     engine::sdl::SdlApp::InstallUriOpener(); // SDL opens links in a new tab
     ForwardLog(*gGame);
 
+    // The first frame is drawn now, as the desktop draws it straight after the boot; the browser's
+    // frame callback runs the ones after it.
     gGame->lastMs = emscripten_get_now();
+    Frame();
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
 }
