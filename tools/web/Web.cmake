@@ -34,7 +34,7 @@ target_compile_options(firelane_web PRIVATE -Wno-dollar-in-identifier-extension)
 
 # The floor of the start-up benchmark: the bare SDL program as a page (scripts/build-web puts it in
 # build-web/bare/, beside the site, never in it).
-add_executable(bare_sdl_web tools/web/BareSdlWeb.cpp)
+add_executable(bare_sdl_web bench/BareSdl.cpp)
 set_target_properties(bare_sdl_web PROPERTIES OUTPUT_NAME bare_sdl SUFFIX .js)
 target_compile_options(bare_sdl_web PRIVATE ${FIRELANE_WARNINGS} -Wno-dollar-in-identifier-extension)
 target_link_libraries(bare_sdl_web PRIVATE SDL2::SDL2)
