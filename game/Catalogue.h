@@ -1,9 +1,11 @@
 // The game's catalogue: the stages, skins, scenes and the ad object, each named in one place.
 //
-// Stages are counted from their files, so a stage is added by adding its file: StageCount() is the
-// highest N for which "StagePrefab/Stage<N>.json" is a resource (a gap below it stays in the count, so
-// a missing file is reported instead of silently shortening the game). Skins are numbered 1 ...
-// kSkinCount; skin N is the template "Player/Player<N>" with the icon "Icon/Player_<N>".
+// Stages and skins are counted from their files, so either is added by adding its files: StageCount()
+// is the highest N for which "StagePrefab/Stage<N>.json" is a resource, SkinCount() the highest N for
+// which the skin template "Player/Player<N>.json" is one (a gap below it stays in the count, so a
+// missing file is reported instead of silently shortening the game or the collection). Skin N is the
+// template "Player/Player<N>" (its file names the fire engine's model look and materials) with the
+// icon "Icon/Player_<N>".
 #pragma once
 
 namespace Travane::catalogue {
@@ -23,10 +25,14 @@ inline constexpr const char* kStageExtension = ".json";
 // The number of stages the resource root holds (0 when it holds none).
 int StageCount();
 
-// Vehicle skins.
-inline constexpr int kSkinCount = 5;
+// Vehicle skins: the template "Player/Player<N>" is read from "Player/Player<N>.json".
 inline constexpr const char* kSkinPrefabPrefix = "Player/Player";
+inline constexpr const char* kSkinFolder = "Player";
+inline constexpr const char* kSkinExtension = ".json";
 inline constexpr const char* kSkinIconPrefix = "Icon/Player_";
+// The number of skins the resource root holds (0 when it holds none): the items of the collection,
+// the gacha and the roulette.
+int SkinCount();
 
 // Scenes.
 inline constexpr const char* kSceneGameMain = "GameMain";

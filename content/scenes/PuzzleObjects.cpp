@@ -2,19 +2,23 @@
 #include "content/scenes/SceneParts.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "content/looks/GameLooks.h"
+#include "content/scenes/SkinFile.h"
 #include "content/scenes/UiBuilder.h"
 #include "content/stages/StageBuilder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Looks.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
@@ -39,12 +43,6 @@ namespace paths = stages::paths;
 
 namespace {
 
-// Each skin's fire engine (skin N at index N - 1): its model look; its colours are its materials.
-constexpr const char* kSkinModels[] = {looks::kFireEngineLadder, looks::kFireEngineCannon,
-                                       looks::kFireEngineReel, looks::kFireEngineTanker,
-                                       looks::kFireEngineStar};
-static_assert(std::size(kSkinModels) == Travane::catalogue::kSkinCount);
-
 struct EffectDef {
     const char* path;
     const char* effect;
@@ -64,9 +62,8 @@ constexpr EffectDef kEffects[] = {
     {paths::kExtinguished, looks::kExtinguished, true, 5.0f},
 };
 
-// One fire engine per skin: the same build, each with its own model look and colours (Materials/PlayerN*).
-GameObject* BuildVehicle(World& w, int skin) {
-    const std::string m = "Materials/Player" + std::to_string(skin);
+// One fire engine per skin: the same build, each with the model look and colours of its skin file.
+GameObject* BuildVehicle(World& w, int skin, const SkinDef& def) {
     GameObject* root = w.CreateObject("Player" + std::to_string(skin));
     root->SetTag("Player");
     root->SetLayer(engine::Layer::IgnoreRaycast);
@@ -83,10 +80,10 @@ GameObject* BuildVehicle(World& w, int skin) {
     GameObject* model = w.CreateObject("Body", &root->transform());
     auto* shown = model->AddComponent<engine::MeshRenderer>();
     shown->mesh.kind = engine::MeshKind::Model;
-    shown->mesh.modelName = kSkinModels[skin - 1];
+    shown->mesh.modelName = def.model;
     shown->mesh.size = {0.56f, 0.86f, 0.52f};
-    shown->SetSharedMaterials({engine::Materials::Load(m + "Body"), engine::Materials::Load(m + "Cab"),
-                               engine::Materials::Load(m + "Trim")});
+    shown->SetSharedMaterials({engine::Materials::Load(def.body), engine::Materials::Load(def.cab),
+                               engine::Materials::Load(def.trim)});
 
     GameObject* water = w.CreateObject("Water", &root->transform());
     water->transform().SetLocalPosition({0, 0, -0.5f});
@@ -169,9 +166,25 @@ void RegisterPuzzleTemplates(World& world) {
             return go;
         });
     }
-    for (int skin = 1; skin <= Travane::catalogue::kSkinCount; ++skin) {
+    // Each skin file is read once, here; a broken one is reported and its skin drawn as a plain
+    // ladder truck in its numbered materials, so the game still plays.
+    const engine::Looks& shownLooks = world.Subsystem_<engine::Looks>();
+    const int skins = Travane::catalogue::SkinCount();
+    for (int skin = 1; skin <= skins; ++skin) {
+        std::string error;
+        std::optional<SkinDef> def = LoadSkin(skin, error);
+        if (def && shownLooks.Model(def->model) == nullptr) {
+            error = std::string(Travane::catalogue::kSkinPrefabPrefix) + std::to_string(skin) +
+                    Travane::catalogue::kSkinExtension + ": the model \"" + def->model + "\" has no look";
+            def.reset();
+        }
+        if (!def) {
+            engine::log::Error("Skin " + std::to_string(skin) + ": " + error);
+            const std::string m = "Materials/Player" + std::to_string(skin);
+            def = SkinDef{looks::kFireEngineLadder, m + "Body", m + "Cab", m + "Trim"};
+        }
         world.RegisterTemplate(Travane::catalogue::kSkinPrefabPrefix + std::to_string(skin),
-                               [skin](World& w) { return BuildVehicle(w, skin); });
+                               [skin, def = *def](World& w) { return BuildVehicle(w, skin, def); });
     }
     for (int d = 0; d < 4; ++d) {
         world.RegisterTemplate("Arrow/" + std::to_string(d), [d](World& w) { return BuildDragArrow(w, d); });

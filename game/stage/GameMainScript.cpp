@@ -63,9 +63,15 @@ void GameMainScript::WriteStartUpValues() {
     GlobalDataScript::SetGameUpProgress(5);
     GlobalDataScript::SetGameSceneName(catalogue::kSceneGameMain);
 
+    const int skins = catalogue::SkinCount();
+    if (skins == 0) {
+        engine::log::Error(std::string("GameMainScript: no skin templates \"") +
+                           catalogue::kSkinPrefabPrefix + "<N>" + catalogue::kSkinExtension +
+                           "\" under the resources; the game has no vehicles");
+    }
     std::vector<std::string> icons;
     std::vector<std::string> prefabs;
-    for (int n = 1; n <= catalogue::kSkinCount; ++n) {
+    for (int n = 1; n <= skins; ++n) {
         icons.push_back(PLAYER_ICON_PATH + std::to_string(n));
         prefabs.push_back(PLAYER_PREFAB_PATH + std::to_string(n));
     }

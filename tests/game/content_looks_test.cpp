@@ -49,7 +49,7 @@ TEST_F(ContentLooks, EveryModelAndEffectOfTheGameHasALook) {
     std::vector<std::string> templates = {paths::kPassEffect,   paths::kExplosion, paths::kSmoke,
                                           paths::kFireLoop,     paths::kFireBurst, paths::kWaterSplash,
                                           paths::kExtinguished, paths::kTapPopup,  paths::kLongPressSelector};
-    for (int skin = 1; skin <= Travane::catalogue::kSkinCount; ++skin) {
+    for (int skin = 1; skin <= Travane::catalogue::SkinCount(); ++skin) {
         templates.push_back(Travane::catalogue::kSkinPrefabPrefix + std::to_string(skin));
     }
     for (int stage = 1; stage <= Travane::catalogue::StageCount(); ++stage) {
@@ -94,7 +94,7 @@ TEST_F(ContentLooks, EffectLooksArePureFunctionsOfTheirTime) {
 TEST_F(ContentLooks, EachSkinShowsItsOwnModelInItsOwnMaterials) {
     content::Install(*world_);
     std::set<std::string> models;
-    for (int skin = 1; skin <= Travane::catalogue::kSkinCount; ++skin) {
+    for (int skin = 1; skin <= Travane::catalogue::SkinCount(); ++skin) {
         SCOPED_TRACE(skin);
         GameObject* vehicle =
             world_->Instantiate(Travane::catalogue::kSkinPrefabPrefix + std::to_string(skin));
@@ -112,7 +112,8 @@ TEST_F(ContentLooks, EachSkinShowsItsOwnModelInItsOwnMaterials) {
         }
         EXPECT_EQ(names, (std::vector<std::string>{prefix + "Body", prefix + "Cab", prefix + "Trim"}));
     }
-    EXPECT_EQ(models.size(), size_t{Travane::catalogue::kSkinCount}) << "each skin has its own equipment";
+    EXPECT_EQ(models.size(), static_cast<size_t>(Travane::catalogue::SkinCount()))
+        << "each skin has its own equipment";
 }
 
 } // namespace
