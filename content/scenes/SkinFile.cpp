@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 
 // A skin file is a handful of names: anything much larger or deeper is not one.
-constexpr size_t kMaxSkinBytes = 64 * 1024;
+constexpr size_t kMaxSkinBytes = size_t{64} * 1024;
 constexpr int kMaxNesting = 4;
 
 int LineAt(std::string_view text, size_t offset) {
