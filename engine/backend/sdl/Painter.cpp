@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/TextureAtlas.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::sdl {
@@ -126,6 +127,15 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
     SDL_RendererInfo info;
     const bool software =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // A picture on the atlas is drawn from its page (its texture coordinates moved to its place there),
+    // and so is a plain fill, from the white spot: the bound texture then stays the same.
+    const TextureAtlas::View* view = nullptr;
+    if (atlas_ != nullptr) {
+        view = texture != nullptr ? atlas_->Find(texture) : atlas_->White();
+        if (view != nullptr) {
+            texture = view->page;
+        }
+    }
     // On the software renderer opaque fills are drawn without blending: a blended fill triangle costs
     // it a scratch surface and a second pass. (GL gains nothing from it.)
     bool opaque = true;
@@ -217,6 +227,10 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
         out.position = {vertices[i].pos.x, vertices[i].pos.y};
         out.color = ToSdl(vertices[i].color);
         out.tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
+        if (view != nullptr) {
+            out.tex_coord = {view->u0 + (view->u1 - view->u0) * std::clamp(out.tex_coord.x, 0.0f, 1.0f),
+                             view->v0 + (view->v1 - view->v0) * std::clamp(out.tex_coord.y, 0.0f, 1.0f)};
+        }
         opaque = opaque && out.color.a == 255;
         v.push_back(out);
     }

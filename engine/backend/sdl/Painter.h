@@ -15,6 +15,8 @@ struct SDL_Texture;
 
 namespace engine::sdl {
 
+class TextureAtlas;
+
 struct Vertex {
     Vec2 pos;
     Color color;
@@ -25,6 +27,9 @@ class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Textures that are handles of this atlas are drawn from their page, and plain fills from its white
+    // spot, so that a frame seldom changes the bound texture (nullptr: every texture is its own).
+    void UseAtlas(const TextureAtlas* atlas) { atlas_ = atlas; }
 
     // Logical pixels to output pixels (for rasterising sprites and text at the size they appear).
     float OutputScale() const;
@@ -41,6 +46,7 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+    const TextureAtlas* atlas_ = nullptr;
 };
 
 } // namespace engine::sdl

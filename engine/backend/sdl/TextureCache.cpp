@@ -200,6 +200,29 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (renderer != nullptr && !software_) {
+        // The software renderer copies each picture by itself and gains nothing from shared pages.
+        atlas_ = std::make_unique<TextureAtlas>(renderer);
+    }
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
+    if (atlas_ != nullptr) {
+        if (SDL_Texture* handle = atlas_->Add(surface)) {
+            return handle;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (texture != nullptr) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+void TextureCache::Release(SDL_Texture* texture) {
+    if (texture != nullptr && (atlas_ == nullptr || atlas_->Find(texture) == nullptr)) {
+        SDL_DestroyTexture(texture); // a handle goes with its atlas
+    }
 }
 
 TextureCache::~TextureCache() {
@@ -208,18 +231,15 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Clear() {
     for (auto& [key, e] : entries_) {
-        if (e.texture != nullptr) {
-            SDL_DestroyTexture(e.texture);
-        }
+        Release(e.texture);
     }
     entries_.clear();
-    if (softDot_ != nullptr) {
-        SDL_DestroyTexture(softDot_);
-        softDot_ = nullptr;
-    }
-    if (white_ != nullptr) {
-        SDL_DestroyTexture(white_);
-        white_ = nullptr;
+    Release(softDot_);
+    softDot_ = nullptr;
+    Release(white_);
+    white_ = nullptr;
+    if (atlas_ != nullptr) {
+        atlas_->Clear();
     }
 }
 
@@ -271,7 +291,7 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
         failed_.insert(name);
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = Upload(surface);
     const bool opaque = Opaque(surface);
     Entry e;
     e.texture = texture;
@@ -286,7 +306,6 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     // The software renderer copies an opaque picture row by row instead of blending each pixel (the
     // painter blends it where it is drawn faded); GL blends all alike, which keeps it to one shader.
     SDL_SetTextureBlendMode(texture, opaque && software_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return &entries_.emplace(Key{name, step}, e).first->second;
 }
 
@@ -337,11 +356,10 @@ SDL_Texture* TextureCache::MakeProcedural(int size, bool soft) {
             p[3] = static_cast<uint8_t>(a * 255.0f);
         }
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_Texture* t = Upload(s);
     SDL_FreeSurface(s);
     if (t != nullptr) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     return t;
 }

@@ -12,10 +12,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "engine/backend/sdl/TextureAtlas.h"
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
@@ -53,12 +55,19 @@ public:
     SDL_Texture* SoftDot();
     SDL_Texture* White();
     void Clear();
+    // The shared pages small pictures are placed on (OpenGL and other accelerated renderers; nullptr on
+    // the software renderer). The painter draws the textures this cache hands out through it.
+    const TextureAtlas* Atlas() const { return atlas_.get(); }
 
 private:
     SDL_Texture* MakeProcedural(int size, bool soft);
+    // A picture in kRasterFormat as a texture (placed on the atlas where it fits), linearly filtered.
+    SDL_Texture* Upload(SDL_Surface* surface);
+    void Release(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     bool software_ = false; // SDL's software renderer
+    std::unique_ptr<TextureAtlas> atlas_;
     // By file and size step; looked up without building a key.
     struct Key {
         std::string file;
