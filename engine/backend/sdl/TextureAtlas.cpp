@@ -39,7 +39,7 @@ bool TextureAtlas::AddPage() {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     pages_.push_back(Page{texture});
     if (pages_.size() == 1) {
-        const std::vector<Uint32> white(kWhiteSide * kWhiteSide, 0xFFFFFFFFu);
+        const std::vector<Uint32> white(static_cast<size_t>(kWhiteSide) * kWhiteSide, 0xFFFFFFFFu);
         SDL_Rect at{0, 0, kWhiteSide, kWhiteSide};
         SDL_UpdateTexture(texture, &at, white.data(), kWhiteSide * 4);
         const float mid0 = 1.5f / kPageSide, mid1 = 2.5f / kPageSide;
