@@ -60,6 +60,42 @@ engine::MaterialPtr Mat(const std::string& path) {
     return engine::Materials::Load(path);
 }
 
+// The world a stage is built in, with the materials and templates the build asks for again and again
+// (a stage of 64 x 64 cells asks for the same few tens of thousands of times), each looked up once per
+// build by the address of its name. A failed lookup is not kept: it is asked, and reported, again.
+class Parts {
+public:
+    explicit Parts(World& world) : w(world) {}
+    World& w;
+
+    engine::MaterialPtr Mat(const char* path) { return Memo(materials_, path, engine::Materials::Load); }
+    engine::TemplateRef Template(const char* path) {
+        return Memo(templates_, path, [this](std::string_view p) { return w.FindTemplate(p); });
+    }
+    // Materials by direction + 1, as the tiles and the tap input index them.
+    std::array<engine::MaterialPtr, 5> Directions() {
+        return {Mat("Materials/Road"), Mat("RoadMaterial/0"), Mat("RoadMaterial/1"), Mat("RoadMaterial/2"),
+                Mat("RoadMaterial/3")};
+    }
+
+private:
+    template <class T, class Load>
+    static T Memo(std::vector<std::pair<const char*, T>>& memo, const char* path, Load&& load) {
+        for (const auto& [name, value] : memo) {
+            if (name == path) {
+                return value;
+            }
+        }
+        T value = load(path);
+        if (value) {
+            memo.emplace_back(path, value);
+        }
+        return value;
+    }
+    std::vector<std::pair<const char*, engine::MaterialPtr>> materials_;
+    std::vector<std::pair<const char*, engine::TemplateRef>> templates_;
+};
+
 GameObject* Child(World& w, GameObject* parent, std::string name, Vec3 local) {
     GameObject* go = w.CreateObject(std::move(name), &parent->transform());
     go->transform().SetLocalPosition(local);
@@ -95,25 +131,20 @@ std::string CellTag(int x, int y) {
     return std::to_string(x) + "_" + std::to_string(y);
 }
 
-// Materials by direction + 1, as the tiles and the tap input index them.
-std::array<engine::MaterialPtr, 5> DirectionMaterials() {
-    return {Mat("Materials/Road"), Mat("RoadMaterial/0"), Mat("RoadMaterial/1"), Mat("RoadMaterial/2"),
-            Mat("RoadMaterial/3")};
-}
-
-void BuildTile(World& w, GameObject* parent, const Cell& cell, int x, int y) {
+void BuildTile(Parts& parts, GameObject* parent, const Cell& cell, int x, int y) {
+    World& w = parts.w;
     GameObject* tile = Child(w, parent, "Road_" + CellTag(x, y), {float(x), float(y), kTileZ});
     AddTrigger(tile, {kCellSize, kCellSize, kTriggerDepth});
     auto* road = tile->AddComponent<RoadScript>();
-    road->Effect = w.FindTemplate(paths::kPassEffect);
-    road->RoadMat = DirectionMaterials();
+    road->Effect = parts.Template(paths::kPassEffect);
+    road->RoadMat = parts.Directions();
     if (cell.kind == CellKind::Preset) {
         road->PieceDirectionType = static_cast<RoadScript::E_DEFAULT_PIECE_DIRECTION_TYPE>(cell.direction);
     }
 
-    engine::MaterialPtr look = Mat("Materials/RoadPlain");
+    engine::MaterialPtr look = parts.Mat("Materials/RoadPlain");
     if (cell.kind == CellKind::Piece) {
-        look = Mat("Materials/Road"); // its instance "Road (Instance)" marks the piece tile
+        look = parts.Mat("Materials/Road"); // its instance "Road (Instance)" marks the piece tile
     } else if (cell.kind == CellKind::Preset) {
         look = Mat("Materials/RoadPreset/" + std::to_string(cell.direction));
     }
@@ -121,7 +152,7 @@ void BuildTile(World& w, GameObject* parent, const Cell& cell, int x, int y) {
 
     GameObject* white = Child(w, tile, "WhitePlane", {0, 0, -0.01f});
     AddMesh(white, engine::MeshKind::Plane, {kCellSize * 0.96f, kCellSize * 0.96f, 0},
-            {Mat("Materials/WhitePlane")});
+            {parts.Mat("Materials/WhitePlane")});
     white->SetActive(false);
 
     // The hit box for pointer rays; the tile activates it and moves it to the default layer only when it
@@ -132,7 +163,8 @@ void BuildTile(World& w, GameObject* parent, const Cell& cell, int x, int y) {
     hit->SetActive(false);
 }
 
-void BuildCorner(World& w, GameObject* parent, const Cell& cell, int x, int y) {
+void BuildCorner(Parts& parts, GameObject* parent, const Cell& cell, int x, int y) {
+    World& w = parts.w;
     GameObject* corner = Child(w, parent, "Corner_" + CellTag(x, y), {float(x), float(y), kTileZ});
     AddTrigger(corner, {kCellSize, kCellSize, kTriggerDepth});
     corner->AddComponent<RoadTurnScript>()->RoadTurnType =
@@ -141,14 +173,15 @@ void BuildCorner(World& w, GameObject* parent, const Cell& cell, int x, int y) {
     // The corner picture joins the bottom and the right side; turning it by the type's angle joins the
     // sides of every other type.
     plane->transform().SetLocalEulerAngles({0, 0, float(cell.cornerType)});
-    AddMesh(plane, engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {Mat("Materials/RoadCorner")});
+    AddMesh(plane, engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {parts.Mat("Materials/RoadCorner")});
 }
 
-GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
+GameObject* BuildBubble(Parts& parts, GameObject* house, const std::string& text) {
+    World& w = parts.w;
     GameObject* bubble = Child(w, house, "SpeechBubble", kBubbleAt);
     // The bubble and its text stay readable in front of the flames.
     constexpr float kInFront = 2.0f;
-    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {Mat("Materials/SpeechBubble")})
+    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {parts.Mat("Materials/SpeechBubble")})
         ->mesh.depthBias = kInFront;
     GameObject* help = Child(w, bubble, Travane::SpeechBubbleFitScript::TEXT_CHILD, {0, 0, -0.01f});
     auto* t = help->AddComponent<engine::TextMesh>();
@@ -163,7 +196,8 @@ GameObject* BuildBubble(World& w, GameObject* house, const std::string& text) {
     return bubble;
 }
 
-void BuildHouse(World& w, GameObject* parent, const StageDef& s, int x, int y) {
+void BuildHouse(Parts& parts, GameObject* parent, const StageDef& s, int x, int y) {
+    World& w = parts.w;
     const Cell& cell = s.At(x, y);
     const bool burning = cell.kind == CellKind::BurningHouse;
     const HouseDef* def = burning ? &s.houses[static_cast<size_t>(cell.house)] : nullptr;
@@ -186,16 +220,16 @@ void BuildHouse(World& w, GameObject* parent, const StageDef& s, int x, int y) {
         AddTrigger(house, {0.9f, 0.9f, kTriggerDepth});
     }
     AddMesh(house, engine::MeshKind::Model, {0.8f, 0.8f, 0.8f},
-            {Mat("Materials/HouseWall"), Mat("Materials/HouseRoof")}, looks::kHouse);
+            {parts.Mat("Materials/HouseWall"), parts.Mat("Materials/HouseRoof")}, looks::kHouse);
     AddSound(house, "Sound/spray");
     script->SprayWater = std::const_pointer_cast<engine::AudioClip>(engine::AudioClips::Load("Sound/spray"));
-    script->HouseScorch = Mat("Materials/HouseScorch");
-    script->EffectFireLoop = w.FindTemplate(paths::kFireLoop);
-    script->EffectFire = w.FindTemplate(paths::kFireBurst);
-    script->EffectWaterSplash = w.FindTemplate(paths::kWaterSplash);
-    script->EffectFireFighting = w.FindTemplate(paths::kExtinguished);
+    script->HouseScorch = parts.Mat("Materials/HouseScorch");
+    script->EffectFireLoop = parts.Template(paths::kFireLoop);
+    script->EffectFire = parts.Template(paths::kFireBurst);
+    script->EffectWaterSplash = parts.Template(paths::kWaterSplash);
+    script->EffectFireFighting = parts.Template(paths::kExtinguished);
     script->DestinationSpeechBubble = BuildBubble(
-        w, house, Travane::LanguageScript::GetStr(Travane::LanguageScript::eDISPLAY_NO::HOUSE_HELP));
+        parts, house, Travane::LanguageScript::GetStr(Travane::LanguageScript::eDISPLAY_NO::HOUSE_HELP));
 }
 
 void BuildFailde(World& w, GameObject* parent, int x, int y) {
@@ -205,15 +239,16 @@ void BuildFailde(World& w, GameObject* parent, int x, int y) {
 }
 
 template <class Script>
-void BuildPickup3D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
+void BuildPickup3D(Parts& parts, GameObject* parent, const PickupDef& p, const char* visible,
                    const char* material, const char* model, const char* sound) {
+    World& w = parts.w;
     GameObject* root =
         Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
     AddTrigger(root, {0.4f, 0.4f, 0.4f});
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {Mat(material)}, model);
+    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {parts.Mat(material)}, model);
     auto* anim = shown->AddComponent<engine::Animator>();
     anim->controller = std::string(visible) + "Get";
     anim->defaultState = "Get";
@@ -226,8 +261,9 @@ void BuildPickup3D(World& w, GameObject* parent, const PickupDef& p, const char*
 }
 
 template <class Script>
-void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char* visible,
+void BuildPickup2D(Parts& parts, GameObject* parent, const PickupDef& p, const char* visible,
                    const char* material, const char* model, const char* sound) {
+    World& w = parts.w;
     GameObject* root =
         Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
     root->SetLayer(engine::Layer::IgnoreRaycast);
@@ -237,7 +273,7 @@ void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char*
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Model, {0.4f, 0.4f, 0}, {Mat(material)}, model);
+    AddMesh(shown, engine::MeshKind::Model, {0.4f, 0.4f, 0}, {parts.Mat(material)}, model);
     GameObject* kira = Child(w, root, "kirakira", {});
     auto* ps = kira->AddComponent<engine::ParticleSystem>();
     ps->effect = looks::kSparkle;
@@ -246,7 +282,8 @@ void BuildPickup2D(World& w, GameObject* parent, const PickupDef& p, const char*
     ps->duration = 1.0f;
 }
 
-void SetUpController(World& w, GameObject* root, const StageDef& s) {
+void SetUpController(Parts& parts, GameObject* root, const StageDef& s) {
+    World& w = parts.w;
     auto* controller = root->AddComponent<StageControllerScript>();
     controller->MainCameraPosition = FrameCamera(s);
     controller->MainCameraAngle = s.cameraAngle;
@@ -261,19 +298,19 @@ void SetUpController(World& w, GameObject* root, const StageDef& s) {
     if (s.tutorialAt) {
         GameObject* guide = Child(w, root, "TutorialGuide",
                                   {float(s.tutorialAt->first), float(s.tutorialAt->second), -0.05f});
-        AddMesh(guide, engine::MeshKind::Plane, {1.3f, 1.3f, 0}, {Mat("Materials/TutorialGuide")});
+        AddMesh(guide, engine::MeshKind::Plane, {1.3f, 1.3f, 0}, {parts.Mat("Materials/TutorialGuide")});
         controller->MyTutorial = guide;
     }
     if (s.swipe) {
         auto* arrows = root->AddComponent<ArrowControllerScript>();
-        arrows->RoadMat = DirectionMaterials();
+        arrows->RoadMat = parts.Directions();
         for (int i = 0; i < 4; ++i) {
             arrows->RoadSprite[static_cast<size_t>(i) + 1] = std::const_pointer_cast<engine::Sprite>(
                 engine::Sprites::Load("ArrowSprite/" + std::to_string(i)));
         }
         AddSound(root, Travane::ClickSoundScript::CLICK_SOUND); // each change of a tile clicks
-        arrows->LongPressArrowDirection = w.FindTemplate(paths::kLongPressSelector);
-        arrows->TapArrowDirection = w.FindTemplate(paths::kTapPopup);
+        arrows->LongPressArrowDirection = parts.Template(paths::kLongPressSelector);
+        arrows->TapArrowDirection = parts.Template(paths::kTapPopup);
     }
 }
 
@@ -385,15 +422,16 @@ Vec3 FrameCamera(const StageDef& s, float fieldOfView) {
 }
 
 GameObject* BuildStage(World& w, const StageDef& s, int number) {
+    Parts parts(w);
     GameObject* root = w.CreateObject("Stage" + std::to_string(number));
-    SetUpController(w, root, s);
+    SetUpController(parts, root, s);
 
     GameObject* ground = Child(w, root, "Ground", {(s.width - 1) * 0.5f, (s.height - 1) * 0.5f, 0.02f});
     // Far wider than the board, so that the grass covers all the camera sees at any window aspect (the
     // drawer draws only the cells in view).
     const float margin = 2.0f * static_cast<float>(std::max(s.width, s.height)) + 20.0f;
     AddMesh(ground, engine::MeshKind::Plane, {s.width + margin, s.height + margin, 0},
-            {Mat("Materials/Ground")});
+            {parts.Mat("Materials/Ground")});
 
     GameObject* tiles = Child(w, root, "Tiles", {});
     GameObject* houses = Child(w, root, "Houses", {});
@@ -412,14 +450,14 @@ GameObject* BuildStage(World& w, const StageDef& s, int number) {
             case CellKind::Road:
             case CellKind::Piece:
             case CellKind::Preset:
-                BuildTile(w, tiles, cell, x, y);
+                BuildTile(parts, tiles, cell, x, y);
                 break;
             case CellKind::Corner:
-                BuildCorner(w, tiles, cell, x, y);
+                BuildCorner(parts, tiles, cell, x, y);
                 break;
             case CellKind::House:
             case CellKind::BurningHouse:
-                BuildHouse(w, houses, s, x, y);
+                BuildHouse(parts, houses, s, x, y);
                 break;
             case CellKind::Empty:
                 if (BesideRoad(s, x, y)) {
@@ -434,19 +472,19 @@ GameObject* BuildStage(World& w, const StageDef& s, int number) {
     for (const PickupDef& p : s.pickups) {
         switch (p.kind) {
         case PickupKind::Coin:
-            BuildPickup3D<Travane::CoinControllerScript>(w, pickups, p, "Coin", "Materials/Coin",
+            BuildPickup3D<Travane::CoinControllerScript>(parts, pickups, p, "Coin", "Materials/Coin",
                                                          looks::kCoin, "Sound/coin");
             break;
         case PickupKind::Star:
-            BuildPickup3D<Travane::StarControllerScript>(w, pickups, p, "Star", "Materials/Star",
+            BuildPickup3D<Travane::StarControllerScript>(parts, pickups, p, "Star", "Materials/Star",
                                                          looks::kStar, "Sound/star");
             break;
         case PickupKind::Coin2D:
-            BuildPickup2D<Travane::Coin2dControlScript>(w, pickups, p, "Coin2D", "Materials/Coin",
+            BuildPickup2D<Travane::Coin2dControlScript>(parts, pickups, p, "Coin2D", "Materials/Coin",
                                                         looks::kCoinFlat, "Sound/coin");
             break;
         case PickupKind::Star2D:
-            BuildPickup2D<Travane::Star2dControlScript>(w, pickups, p, "Star2D", "Materials/Star",
+            BuildPickup2D<Travane::Star2dControlScript>(parts, pickups, p, "Star2D", "Materials/Star",
                                                         looks::kStarFlat, "Sound/star");
             break;
         }

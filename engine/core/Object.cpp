@@ -48,10 +48,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     bool wasActive = owner_->ActiveInHierarchy();
-    Vec3 worldPos = Position();
-    Quat worldRot = Rotation();
-    Vec3 worldEuler = EulerAngles();
-    Vec3 worldScale = LossyScale();
+    // The world placement is needed only to keep it (a stage build parents thousands without).
+    Vec3 worldPos{}, worldEuler{}, worldScale{};
+    Quat worldRot{};
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldEuler = EulerAngles();
+        worldScale = LossyScale();
+    }
     if (parent_ != nullptr) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -276,6 +281,9 @@ void GameObject::UpdateActiveState(bool wasActive) {
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     Component& component = *c;
+    if (components_.empty()) {
+        components_.reserve(4); // most objects have a few: one allocation instead of three
+    }
     components_.push_back(std::move(c));
     component.OnAttached();
     world_->OnComponentAttached(*this, component);
