@@ -7,6 +7,7 @@
 
 #include "game/ui/UICoinScript.h"
 #include "game/ui/UIProgressScript.h"
+#include "tests/support/CaseNames.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -29,6 +30,7 @@ TEST_F(UiWorld, UiCoinLabelFollowsTheStateUnlessOverridden) {
 }
 
 struct StarCase {
+    const char* name;
     int saved;
     int collected;
     int full; // star slots shown full
@@ -51,10 +53,10 @@ TEST_P(UiStars, SlotsShowSavedPlusCollectedStars) {
 
 INSTANTIATE_TEST_SUITE_P(
     UiCases, UiStars,
-    ::testing::Values(StarCase{0, 0, 0}, StarCase{-2, 1, 0}, StarCase{0, 1, 1}, StarCase{1, 1, 2},
-                      StarCase{2, 1, 3}, StarCase{2, 4, 3}),
-    // Named by position: a name made of the case's bytes is not the same from run to run.
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(StarCase{"no stars", 0, 0, 0}, StarCase{"a negative saved count", -2, 1, 0},
+                      StarCase{"one collected", 0, 1, 1}, StarCase{"one saved one collected", 1, 1, 2},
+                      StarCase{"two saved one collected", 2, 1, 3}, StarCase{"more than three", 2, 4, 3}),
+    test_support::CaseName());
 
 TEST_F(UiWorld, UiLevelLabelShowsTheLevelNumber) {
     Store().SetInt("NowLevel", 14);

@@ -93,6 +93,7 @@ TEST_F(UiWorld, UiPlayFromTheStartHidesBothPanels) {
 // ---- reward scenes when the game scene starts
 
 struct RedirectCase {
+    const char* name;
     int progress;
     int stars;
     const char* scene;
@@ -107,14 +108,14 @@ TEST_P(UiStartRedirect, FullGaugeWinsOverThreeStars) {
     EXPECT_EQ(world_->SceneName(), GetParam().scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UiCases, UiStartRedirect,
-    ::testing::Values(RedirectCase{100, 3, GD::SCENE_PROGRESS_RESULT},
-                      RedirectCase{100, 0, GD::SCENE_PROGRESS_RESULT},
-                      RedirectCase{95, 3, GD::SCENE_STAR_ROULETTE}, RedirectCase{95, 2, kMainScene},
-                      RedirectCase{0, 0, kMainScene}),
-    // Named by position: a name made of the case's bytes is not the same from run to run.
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(UiCases, UiStartRedirect,
+                         ::testing::Values(RedirectCase{"full gauge and three stars", 100, 3,
+                                                        GD::SCENE_PROGRESS_RESULT},
+                                           RedirectCase{"full gauge", 100, 0, GD::SCENE_PROGRESS_RESULT},
+                                           RedirectCase{"three stars", 95, 3, GD::SCENE_STAR_ROULETTE},
+                                           RedirectCase{"two stars", 95, 2, kMainScene},
+                                           RedirectCase{"nothing due", 0, 0, kMainScene}),
+                         test_support::CaseName());
 
 // ---- the review prompt
 
@@ -194,6 +195,7 @@ TEST_F(UiWorld, UiNextLevelBanksTheLevelOnce) {
 }
 
 struct LeaveCase {
+    const char* name;
     int progress;
     int stars;
     int tempStar;
@@ -217,13 +219,13 @@ TEST_P(UiLeaveLevel, NextLevelGoesToTheRewardThatIsDue) {
 
 INSTANTIATE_TEST_SUITE_P(
     UiCases, UiLeaveLevel,
-    ::testing::Values(LeaveCase{95, 0, 0, GD::SCENE_PROGRESS_RESULT},
-                      LeaveCase{95, 2, 1, GD::SCENE_PROGRESS_RESULT},
-                      LeaveCase{50, 2, 1, GD::SCENE_STAR_ROULETTE},
-                      LeaveCase{50, 2, 2, GD::SCENE_STAR_ROULETTE}, LeaveCase{50, 1, 1, kMainScene},
-                      LeaveCase{90, 0, 0, kMainScene}),
-    // Named by position: a name made of the case's bytes is not the same from run to run.
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(LeaveCase{"the gauge fills", 95, 0, 0, GD::SCENE_PROGRESS_RESULT},
+                      LeaveCase{"the gauge fills with the third star", 95, 2, 1, GD::SCENE_PROGRESS_RESULT},
+                      LeaveCase{"the third star", 50, 2, 1, GD::SCENE_STAR_ROULETTE},
+                      LeaveCase{"more than three stars", 50, 2, 2, GD::SCENE_STAR_ROULETTE},
+                      LeaveCase{"two stars", 50, 1, 1, kMainScene},
+                      LeaveCase{"the gauge not yet full", 90, 0, 0, kMainScene}),
+    test_support::CaseName());
 
 TEST_F(UiWorld, UiClearBonusMultipliesTheCoinsAndAnimatesTheCounter) {
     Store().SetInt("CoinCount", 100);
