@@ -239,6 +239,10 @@ var FireLane = (function () {
     timeFrames(frames) {
       return JSON.parse(Module.UTF8ToString(Module._firelane_time_frames(frames)));
     },
+    // Opens a URI as the game's links do (a new tab).
+    openUri(uri) {
+      Module.ccall('firelane_open_uri', null, ['string'], [uri]);
+    },
     // A thing's place on the game's screen in design pixels (1080 x 1920, origin bottom left).
     screenPoint(query) {
       const text = Module.UTF8ToString(Module.ccall('firelane_screen_point', 'number', ['string'], [query]));

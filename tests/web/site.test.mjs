@@ -2,7 +2,9 @@
 // keeps its saves across reloads and fits phone and tablet screens. One browser profile runs through
 // the steps in order, as one player would; screenshots of each step go to build-web/shots/.
 import assert from 'node:assert/strict';
-import { mkdirSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -33,6 +35,39 @@ async function openPage(viewport) {
 }
 
 const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+// The state of the page's Web Audio context: null while SDL has not made one.
+function audioState() {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null));
+}
+
+// The files the page keeps in IndexedDB, as { path: Uint8Array-like array }, read from the page.
+function storedFiles(from = page) {
+  return from.evaluate(() => new Promise((resolve, reject) => {
+    const r = indexedDB.open('firelane', 1);
+    r.onerror = () => reject(r.error);
+    r.onsuccess = () => {
+      const tx = r.result.transaction('files', 'readonly');
+      const keys = tx.objectStore('files').getAllKeys();
+      const values = tx.objectStore('files').getAll();
+      tx.oncomplete = () => {
+        const out = {};
+        keys.result.forEach((k, i) => { out[k] = Array.from(values.result[i].contents); });
+        r.result.close();
+        resolve(out);
+      };
+    };
+  }));
+}
+
+// Another tab brought to the front hides the game's page (a real visibilitychange); `back` shows it again.
+async function hidePage() {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden');
+  return { other, back: async () => { await other.close(); await page.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'visible'); } };
+}
 
 async function shot(name) {
   await page.screenshot({ path: join(shots, name + '.png') });
@@ -82,16 +117,21 @@ test('the page loads from 127.0.0.1 and its first frame draws without a console 
   assert.equal(manifest.name, 'Fire Lane');
   const scroll = await page.evaluate(() => [document.documentElement.scrollHeight, window.innerHeight]);
   assert.ok(scroll[0] <= scroll[1], 'the page does not scroll');
+  assert.notEqual(await audioState(), 'running', 'no sound before the first touch');
   assert.deepEqual(problems, []);
 });
 
 test('stage 1 is cleared with touch: drag the piece to its tile, tap Play, the clear screen, NEXT', async () => {
   await levelReady(1);
   await frames(page, 2);
+  assert.notEqual(await audioState(), 'running', 'no sound before the first touch');
   await finger.drag(await locate(page, 'ui ImgArrow_0'), await locate(page, 'world 2 3'));
   await frames(page, 2);
   let s = await snapshot(page);
   assert.equal(s.pieces[0].IsUsed, true, 'the dragged piece is on the board');
+  // The first touch started the sound: the game's sounds play through a running audio context.
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+    Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
   await shot('stage1_piece_placed');
   await finger.tap(await locate(page, 'press BtnPlay'));
   s = await until(page, 'the clear screen', (x) => x.state.GameMode === 'CLEAR', 40000);
@@ -124,6 +164,118 @@ test('a reload in the middle of a level keeps what was saved', async () => {
     assert.equal(s.store[key], saved[key], `${key} is as it was saved`);
   }
   assert.equal(s.pieces[1].IsUsed, false, 'a piece placed but not played is not kept');
+  assert.deepEqual(problems, []);
+});
+
+// Hiding the page is the app leaving the foreground: the game pauses (it schedules its reminders and
+// notes the time, as on leaving on the desktop), what that wrote is in IndexedDB at once, and no game
+// time passes until the page is shown again, when the game resumes and withdraws the reminders.
+test('hiding the page pauses the game and keeps its store; showing it resumes', async () => {
+  let s = await levelReady(2);
+  assert.equal(s.notifications.pending.length, 0, 'no reminder while playing');
+  const hidden = await hidePage();
+  s = await snapshot(page);
+  assert.equal(s.notifications.pending.length, 4, 'the four reminders are scheduled on leaving');
+  assert.ok(Math.abs(s.store.NowTime - Date.now() / 1000) < 60, 'the time of leaving is saved');
+  const time = s.time;
+  // Everything the pause wrote is in the browser's storage already.
+  const kept = await storedFiles();
+  const now = await page.evaluate(() => ({
+    save: Array.from(Module.FS.readFile('/save/save.db')),
+    notifications: Module.FS.readFile('/save/notifications.json', { encoding: 'utf8' }),
+  }));
+  assert.deepEqual(kept['save.db'], now.save, 'the save file as the pause left it is stored');
+  assert.equal(Buffer.from(kept['notifications.json']).toString('utf8'), now.notifications,
+    'the reminders are stored');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal((await snapshot(page)).time, time, 'no game time passes while hidden');
+  await hidden.back();
+  s = await until(page, 'the resume', (x) => x.time > time && x.notifications.pending.length === 0, 5000);
+  assert.equal(s.state.GameMode, 'PLAY');
+  await frames(page, 5);
+  assert.ok((await snapshot(page)).time > s.time, 'the game runs again');
+  assert.deepEqual(problems, []);
+});
+
+// The reminders of a page closed while hidden stay in the schedule; the next visit, a day and a half
+// later, handles them as the desktop game does with the same save at the same clock (the due one is
+// shown at the first frame, then the game's start withdraws them all, as it does on coming back).
+test('reminders scheduled while playing are kept and met on the next visit as on the desktop', async (t) => {
+  try {
+    statSync(desktop);
+  } catch {
+    t.skip(`the desktop build (${desktop}) is needed for the comparison`);
+    return;
+  }
+  await levelReady(2);
+  await hidePage();
+  const left = await snapshot(page);
+  assert.equal(left.notifications.pending.length, 4);
+  const due = left.notifications.pending[0].fireTime; // the one-day reminder
+  await page.close(); // closed while hidden: pagehide
+  // The files as the closed page left them, for the desktop game.
+  const helper = await browser.newPage();
+  await helper.goto(new URL('manifest.webmanifest', url).href);
+  const files = await storedFiles(helper);
+  await helper.close();
+  assert.equal(JSON.parse(Buffer.from(files['notifications.json']).toString('utf8')).pending.length, 4,
+    'the schedule survives the closed page');
+  const nextVisit = due + 6 * 3600; // 30 hours after leaving
+  const dir = mkdtempSync(join(tmpdir(), 'firelane-web-reminders-'));
+  let desktopState;
+  try {
+    const data = join(dir, 'data');
+    mkdirSync(data);
+    for (const [name, bytes] of Object.entries(files)) {
+      if (!name.includes('/')) writeFileSync(join(data, name), Buffer.from(bytes));
+    }
+    writeFileSync(join(dir, 'visit.sim'), `clock ${nextVisit}\nboot\ndump\n`);
+    const out = execFileSync(desktop, ['sim', '--data-dir', data, join(dir, 'visit.sim')],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+    desktopState = JSON.parse(out.trim().split('\n').at(-1));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await openPage(PHONE);
+  const offset = nextVisit * 1000 - Date.now();
+  await page.evaluateOnNewDocument((ms) => {
+    const RealDate = Date;
+    class Later extends RealDate {
+      constructor(...args) { super(...(args.length ? args : [RealDate.now() + ms])); }
+      static now() { return RealDate.now() + ms; }
+    }
+    window.Date = Later;
+  }, offset);
+  await page.goto(url, { waitUntil: 'load' });
+  await started(page);
+  const s = await levelReady(2);
+  assert.deepEqual(s.notifications, desktopState.notifications, 'the schedule as the desktop leaves it');
+  assert.deepEqual(s.notifications.pending, [], 'the reminders are withdrawn once the game is back');
+  assert.ok(Math.abs(s.store.NowTime - desktopState.store.NowTime) < 120, 'the visit is saved at the page\'s clock');
+  assert.equal(s.store.NowLevel, desktopState.store.NowLevel);
+  await page.close();
+  await openPage(PHONE); // the real clock again
+  await page.goto(url, { waitUntil: 'load' });
+  await started(page);
+  assert.deepEqual(problems, []);
+});
+
+// The game's links go through System::OpenURI to the opener SDL installs: the browser opens a new tab
+// and the game's page stays.
+test('opening a URI opens a new tab', async () => {
+  await levelReady(2);
+  await finger.tap(await locate(page, 'world 0 0')); // a touch: the page may open windows now
+  const address = new URL('manifest.webmanifest', url).href;
+  const opened = browser.waitForTarget((target) => target.url() === address, { timeout: 10000 });
+  await page.evaluate((u) => FireLane.openUri(u), address);
+  const tab = await (await opened).page();
+  assert.ok(tab, 'a new tab');
+  assert.notEqual(tab, page);
+  await tab.close();
+  await page.bringToFront();
+  const s = await until(page, 'the game in front again', (x) => x.opened_uris.includes(address) &&
+    x.state.GameMode === 'PLAY', 5000);
+  assert.equal(s.opened_uris.at(-1), address);
   assert.deepEqual(problems, []);
 });
 

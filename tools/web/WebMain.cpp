@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/System.h"
 #include "game/Catalogue.h"
 #include "host/GameHost.h"
 #include "tools/cli/Sim.h"
@@ -136,6 +137,12 @@ EMSCRIPTEN_KEEPALIVE const char* firelane_time_frames(int frames) {
     gGame->lastMs = emscripten_get_now(); // the next frame's length leaves the batch out
     gGame->reply = firelane::FrameBatchJson(timing).dump();
     return gGame->reply.c_str();
+}
+
+// Opens `uri` through the system service the game's own links go through (System::OpenURI and the
+// opener SDL installs: a new tab), for tests.
+EMSCRIPTEN_KEEPALIVE void firelane_open_uri(const char* uri) {
+    engine::System::OpenURI(uri);
 }
 
 // The page was hidden or shown: the frame callback stops while hidden, so the pause reaches the game

@@ -1,0 +1,10 @@
+import { launch } from './browser.mjs';
+const { browser } = await launch();
+const a = await browser.newPage();
+await a.goto('data:text/html,<button id=b style="width:200px;height:200px">x</button><script>b.onclick=()=>{requestAnimationFrame(()=>{window.r=String(window.open(location.hash.slice(1)||"market://details?id=x","_blank"))})}</script>');
+browser.on('targetcreated', (t) => console.log('target', t.type(), t.url()));
+await a.click('#b');
+await new Promise(r => setTimeout(r, 1000));
+console.log('r', await a.evaluate(() => window.r));
+console.log((await browser.targets()).map(t => t.type() + ' ' + t.url()));
+await browser.close();
