@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/CaseNames.h"
 
 using namespace engine;
 
@@ -130,55 +131,65 @@ TEST_F(CoreTest, SceneSwitchedToIsStartedBeforeTheFrameIsDrawn) {
 
 // A value written in any pass of a frame is seen by a pass watch before the next pass runs: after a
 // later behaviour's Update, after a delayed call, after a fixed step.
-TEST_F(CoreTest, PassWatchSeesAWriteBeforeTheNextPassCanOverwriteIt) {
-    enum class Writer { Update, Delayed, Fixed };
-    for (Writer where : {Writer::Update, Writer::Delayed, Writer::Fixed}) {
-        SCOPED_TRACE(static_cast<int>(where));
-        World& fresh = World::Reset();
-        w = &fresh;
-        int mode = 0; // 1 = a request, 2 = what the other passes write while no request is pending
-        int answered = 0;
-        Recorder* watcher = Make("watcher");
-        watcher->onStart = [&](Recorder& self) {
-            w->WatchPasses(self, [&] {
-                if (mode == 1) {
-                    ++answered;
-                    mode = 0;
-                }
-            });
-        };
-        Recorder* other = Make("other");
-        bool requested = false;
-        auto request = [&] {
-            if (!requested) {
-                requested = true;
-                mode = 1;
+enum class Writer { Update, Delayed, Fixed };
+
+struct WriterCase {
+    const char* name;
+    Writer where;
+};
+
+class CorePassWatch : public CoreTest, public ::testing::WithParamInterface<WriterCase> {};
+
+TEST_P(CorePassWatch, SeesAWriteBeforeTheNextPassCanOverwriteIt) {
+    const Writer where = GetParam().where;
+    int mode = 0; // 1 = a request, 2 = what the other passes write while no request is pending
+    int answered = 0;
+    Recorder* watcher = Make("watcher");
+    watcher->onStart = [&](Recorder& self) {
+        w->WatchPasses(self, [&] {
+            if (mode == 1) {
+                ++answered;
+                mode = 0;
             }
-        };
-        other->onFixed = [&](Recorder&) {
-            if (where == Writer::Fixed && w->time().frameCount == 3) {
-                request();
-            } else {
-                mode = 2; // the old stage's physics writing its outcome on every step
-            }
-        };
-        other->onUpdate = [&](Recorder& self) {
-            if (w->time().frameCount != 3) {
-                return;
-            }
-            if (where == Writer::Update) {
-                request();
-            } else if (where == Writer::Delayed) {
-                self.Invoke("Request", 0.0f, request);
-                self.Invoke("Overwrite", 0.0f, [&] { mode = 2; });
-            }
-        };
-        for (int i = 0; i < 6; ++i) {
-            w->RunFrame(0.05f); // two or three fixed steps a frame
+        });
+    };
+    Recorder* other = Make("other");
+    bool requested = false;
+    auto request = [&] {
+        if (!requested) {
+            requested = true;
+            mode = 1;
         }
-        EXPECT_EQ(answered, 1);
+    };
+    other->onFixed = [&](Recorder&) {
+        if (where == Writer::Fixed && w->time().frameCount == 3) {
+            request();
+        } else {
+            mode = 2; // the old stage's physics writing its outcome on every step
+        }
+    };
+    other->onUpdate = [&](Recorder& self) {
+        if (w->time().frameCount != 3) {
+            return;
+        }
+        if (where == Writer::Update) {
+            request();
+        } else if (where == Writer::Delayed) {
+            self.Invoke("Request", 0.0f, request);
+            self.Invoke("Overwrite", 0.0f, [&] { mode = 2; });
+        }
+    };
+    for (int i = 0; i < 6; ++i) {
+        w->RunFrame(0.05f); // two or three fixed steps a frame
     }
+    EXPECT_EQ(answered, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, CorePassWatch,
+                         ::testing::Values(WriterCase{"update", Writer::Update},
+                                           WriterCase{"delayed call", Writer::Delayed},
+                                           WriterCase{"fixed step", Writer::Fixed}),
+                         test_support::CaseName());
 
 TEST_F(CoreTest, HandlerWriteIsSeenByUpdateOfSameFrameBeforeNextStep) {
     // A value written during a frame's update is read by later updates of that frame before any
@@ -198,53 +209,63 @@ TEST_F(CoreTest, HandlerWriteIsSeenByUpdateOfSameFrameBeforeNextStep) {
 
 // Game time keeps pace with real time at any frame rate down to 3 frames a second: a frame holds as
 // many 0.02 s steps as it lasts. A longer frame (a hitch) counts as 1/3 s.
-TEST_F(CoreTest, FixedStepsKeepRealTimeUpToTheFrameCap) {
-    struct Case {
-        float dt;
-        int frames;
-        int expectedSteps;
-        double expectedTime;
-    };
-    for (const Case& c :
-         {Case{1.0f / 60.0f, 60, 50, 1.0}, Case{1.0f / 30.0f, 30, 50, 1.0}, Case{1.0f / 120.0f, 120, 50, 1.0},
-          Case{1.0f / 24.0f, 24, 50, 1.0}, Case{0.1f, 10, 50, 1.0}, Case{0.25f, 4, 50, 1.0},
-          Case{1.0f / 3.0f, 3, 50, 1.0}, Case{2.0f, 3, 50, 1.0}, Case{0.02f, 10, 10, 0.2}}) {
-        SCOPED_TRACE(testing::Message() << "dt " << c.dt);
-        World& fresh = World::Reset();
-        w = &fresh;
-        trace.clear();
-        Make("s");
-        for (int i = 0; i < c.frames; ++i) {
-            w->RunFrame(c.dt);
-        }
-        EXPECT_EQ(Count("s.Fixed"), c.expectedSteps);
-        EXPECT_NEAR(w->time().time, c.expectedTime, 1e-5);
-        EXPECT_LE(w->time().deltaTime, Time::kMaxDeltaTime);
+struct StepCase {
+    const char* name;
+    float dt;
+    int frames;
+    int expectedSteps;
+    double expectedTime;
+};
+
+class CoreFixedSteps : public CoreTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(CoreFixedSteps, KeepRealTimeUpToTheFrameCap) {
+    const StepCase& c = GetParam();
+    Make("s");
+    for (int i = 0; i < c.frames; ++i) {
+        w->RunFrame(c.dt);
     }
+    EXPECT_EQ(Count("s.Fixed"), c.expectedSteps);
+    EXPECT_NEAR(w->time().time, c.expectedTime, 1e-5);
+    EXPECT_LE(w->time().deltaTime, Time::kMaxDeltaTime);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameRates, CoreFixedSteps,
+    ::testing::Values(StepCase{"60 fps", 1.0f / 60.0f, 60, 50, 1.0},
+                      StepCase{"30 fps", 1.0f / 30.0f, 30, 50, 1.0},
+                      StepCase{"120 fps", 1.0f / 120.0f, 120, 50, 1.0},
+                      StepCase{"24 fps", 1.0f / 24.0f, 24, 50, 1.0}, StepCase{"10 fps", 0.1f, 10, 50, 1.0},
+                      StepCase{"4 fps", 0.25f, 4, 50, 1.0}, StepCase{"3 fps", 1.0f / 3.0f, 3, 50, 1.0},
+                      StepCase{"a 2 s hitch", 2.0f, 3, 50, 1.0}, StepCase{"50 fps", 0.02f, 10, 10, 0.2}),
+    test_support::CaseName());
 
 // In a frame of several steps, a delay started in one step ends at the step where its time is up,
 // not at the end of the frame, so what it starts moves on the same steps as at 60 frames a second.
-TEST_F(CoreTest, DelayedCallsFallDueBetweenTheStepsOfALongFrame) {
-    for (float dt : {kFrame60, 0.1f, 0.25f}) {
-        SCOPED_TRACE(testing::Message() << "dt " << dt);
-        World& fresh = World::Reset();
-        w = &fresh;
-        int steps = 0;
-        int ranAfterStep = -1;
-        Recorder* r = Make("r");
-        r->onFixed = [&](Recorder& self) {
-            if (++steps == 1) {
-                self.Invoke("Later", 0.1f, [&] { ranAfterStep = steps; });
-            }
-        };
-        for (int i = 0; i < 40 && ranAfterStep < 0; ++i) {
-            w->RunFrame(dt);
+class CoreLongFrame : public CoreTest, public ::testing::WithParamInterface<test_support::FrameRate> {};
+
+TEST_P(CoreLongFrame, DelayedCallsFallDueBetweenTheSteps) {
+    const float dt = GetParam().dt;
+    int steps = 0;
+    int ranAfterStep = -1;
+    Recorder* r = Make("r");
+    r->onFixed = [&](Recorder& self) {
+        if (++steps == 1) {
+            self.Invoke("Later", 0.1f, [&] { ranAfterStep = steps; });
         }
-        // Started in step 1 (which ends at 0.02 s), due at 0.12 s: after step 6, before step 7.
-        EXPECT_EQ(ranAfterStep, 6);
+    };
+    for (int i = 0; i < 40 && ranAfterStep < 0; ++i) {
+        w->RunFrame(dt);
     }
+    // Started in step 1 (which ends at 0.02 s), due at 0.12 s: after step 6, before step 7.
+    EXPECT_EQ(ranAfterStep, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, CoreLongFrame,
+                         ::testing::Values(test_support::FrameRate{"60 fps", kFrame60},
+                                           test_support::FrameRate{"10 fps", 0.1f},
+                                           test_support::FrameRate{"4 fps", 0.25f}),
+                         test_support::CaseName());
 
 TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadNone) {
     Recorder* victim = Make("victim");
