@@ -77,16 +77,29 @@ void CollectDrawn(const GameObject& node, std::vector<GameObject*>& out) {
 
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
     std::vector<Canvas*> canvases;
-    for (GameObject* o : world_.AllObjects()) {
-        if (o->transform().Parent() == nullptr && !o->IsDestroyed() && o->ActiveInHierarchy()) {
-            if (auto* c = o->GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
-                canvases.push_back(c);
+    CanvasesInDrawOrder(canvases);
+    return canvases;
+}
+
+void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
+    out.clear();
+    world_.ForEachObject([&out](GameObject& o) {
+        if (o.transform().Parent() == nullptr && !o.IsDestroyed() && o.ActiveInHierarchy()) {
+            if (auto* c = o.GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
+                out.push_back(c);
             }
         }
+    });
+    // Stable, in place: the few canvases are mostly in order already, and a stable sort would take a
+    // buffer each time.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) {
+            out[j] = out[j - 1];
+        }
+        out[j] = c;
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {

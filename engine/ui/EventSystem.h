@@ -46,6 +46,8 @@ public:
     GameObject* TopmostAt(Vec2 screen) const;
     // Every active canvas root, in drawing order (lowest first).
     std::vector<Canvas*> CanvasesInDrawOrder() const;
+    // The same into `out` (emptied first), which keeps its capacity: for the drawing of every frame.
+    void CanvasesInDrawOrder(std::vector<Canvas*>& out) const;
 
     // True when the object is drawn and the pointer would reach it (or a child) at its centre.
     bool IsShown(const GameObject& object) const;

@@ -35,7 +35,8 @@ void EffectDrawer::DrawPuff(Vec2 centre, float diameter, const Puff& puff) {
 
 void EffectDrawer::DrawScreen(const Looks* looks, const ParticleSystem& system, Vec2 centre,
                               float unitPixels) {
-    std::vector<Puff> puffs;
+    std::vector<Puff>& puffs = puffs_;
+    puffs.clear();
     Puffs(looks, system, puffs);
     for (const Puff& p : puffs) {
         DrawPuff({centre.x + p.offset.x * unitPixels, centre.y - p.offset.y * unitPixels},

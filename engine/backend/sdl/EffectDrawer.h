@@ -34,6 +34,7 @@ private:
     Painter& painter_;
     TextureCache& textures_;
     std::set<std::string> unknown_; // effect ids already logged as having no look
+    std::vector<Puff> puffs_;       // kept from call to call so that drawing allocates nothing
 };
 
 } // namespace engine::sdl

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/backend/sdl/Painter.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr size_t kMaxLines = 600;
 constexpr size_t kMaxWidths = 4096;
+constexpr size_t kMaxWraps = 1024;
 
 struct FontChoice {
     const char* regular;
@@ -37,7 +39,7 @@ FontCache::FontCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 FontCache::~FontCache() {
     for (auto& [key, c] : lines_) {
-        SDL_DestroyTexture(c.line.texture);
+        DestroyTexture(c.line.texture);
     }
     for (Face& f : faces_) {
         if (f.font != nullptr) {
@@ -94,7 +96,7 @@ const FontCache::Line* FontCache::Render(std::string_view utf8, int pixelSize, b
     if (utf8.empty()) {
         return nullptr;
     }
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::string(utf8);
+    const KeyView key{utf8, pixelSize, bold ? 1 : 0};
     if (auto it = lines_.find(key); it != lines_.end()) {
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second.line;
@@ -119,16 +121,16 @@ const FontCache::Line* FontCache::Render(std::string_view utf8, int pixelSize, b
     SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
     while (lines_.size() >= kMaxLines && !ages_.empty()) {
-        auto old = lines_.find(ages_.back());
-        SDL_DestroyTexture(old->second.line.texture);
-        lines_.erase(old);
+        auto old = lines_.find(*ages_.back());
         ages_.pop_back();
+        DestroyTexture(old->second.line.texture);
+        lines_.erase(old);
     }
-    ages_.push_front(key);
-    auto& slot = lines_[key];
-    slot.line = line;
-    slot.age = ages_.begin();
-    return &slot.line;
+    auto slot = lines_.emplace(Key{std::move(text), pixelSize, key.extra}, Cached{}).first;
+    ages_.push_front(&slot->first);
+    slot->second.line = line;
+    slot->second.age = ages_.begin();
+    return &slot->second.line;
 }
 
 int FontCache::LineHeight(int pixelSize, bool bold) {
@@ -146,7 +148,7 @@ int FontCache::Measure(std::string_view utf8, int pixelSize, bool bold) {
     if (utf8.empty()) {
         return 0;
     }
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::string(utf8);
+    const KeyView key{utf8, pixelSize, bold ? 1 : 0};
     if (auto it = widths_.find(key); it != widths_.end()) {
         return it->second;
     }
@@ -160,12 +162,27 @@ int FontCache::Measure(std::string_view utf8, int pixelSize, bool bold) {
     if (widths_.size() >= kMaxWidths) {
         widths_.clear();
     }
-    widths_.emplace(std::move(key), w);
+    widths_.emplace(Key{std::move(text), pixelSize, key.extra}, w);
     return w;
 }
 
-std::vector<std::string> FontCache::Wrap(std::string_view utf8, int pixelSize, bool bold, int maxWidth) {
-    std::vector<std::string> out;
+const std::vector<std::string>& FontCache::Wrap(std::string_view utf8, int pixelSize, bool bold,
+                                                int maxWidth) {
+    maxWidth = std::max(0, maxWidth);
+    const KeyView key{utf8, pixelSize, maxWidth * 2 + (bold ? 1 : 0)};
+    if (auto it = wraps_.find(key); it != wraps_.end()) {
+        return it->second;
+    }
+    if (wraps_.size() >= kMaxWraps) {
+        wraps_.clear();
+    }
+    std::vector<std::string> lines;
+    WrapInto(utf8, pixelSize, bold, maxWidth, lines);
+    return wraps_.emplace(Key{std::string(utf8), pixelSize, key.extra}, std::move(lines)).first->second;
+}
+
+void FontCache::WrapInto(std::string_view utf8, int pixelSize, bool bold, int maxWidth,
+                         std::vector<std::string>& out) {
     size_t start = 0;
     while (start <= utf8.size()) {
         size_t nl = utf8.find('\n', start);
@@ -204,7 +221,6 @@ std::vector<std::string> FontCache::Wrap(std::string_view utf8, int pixelSize, b
         }
         start = nl + 1;
     }
-    return out;
 }
 
 } // namespace engine::sdl

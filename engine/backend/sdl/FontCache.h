@@ -6,7 +6,8 @@
 // needed, never read whole, and opened once (not once per size: a CJK face costs about half a
 // megabyte and tens of milliseconds to open). Glyphs are only rasterised when a string that needs them
 // is first drawn. The text cache is bounded: the least recently used lines go first; measured widths
-// are remembered so that wrapping a text every frame does not reshape it.
+// and wrapped lines are remembered so that drawing a text every frame neither reshapes nor wraps it
+// again, and the lookups build no keys: a steady frame allocates nothing here.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +46,39 @@ public:
     int LineHeight(int pixelSize, bool bold);
     int Measure(std::string_view utf8, int pixelSize, bool bold);
     // Splits text into lines at "\n" and wraps each so it fits `maxWidth` pixels (0: no wrapping);
-    // words wrap at spaces, and text without spaces (Japanese) between any two characters.
-    std::vector<std::string> Wrap(std::string_view utf8, int pixelSize, bool bold, int maxWidth);
+    // words wrap at spaces, and text without spaces (Japanese) between any two characters. The lines
+    // are kept for the same text, size and width; the reference holds until the next Wrap call.
+    const std::vector<std::string>& Wrap(std::string_view utf8, int pixelSize, bool bold, int maxWidth);
 
 private:
     TTF_Font* Font(int pixelSize, bool bold);
+    void WrapInto(std::string_view utf8, int pixelSize, bool bold, int maxWidth,
+                  std::vector<std::string>& out);
+
+    // A text with its pixel size and a further number (bold, and for wrapped texts the width), looked
+    // up by a view of it without building a key.
+    struct Key {
+        std::string text;
+        int size = 0;
+        int extra = 0;
+    };
+    struct KeyView {
+        std::string_view text;
+        int size = 0;
+        int extra = 0;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            if (a.size != b.size) {
+                return a.size < b.size;
+            }
+            if (a.extra != b.extra) {
+                return a.extra < b.extra;
+            }
+            return std::string_view(a.text) < std::string_view(b.text);
+        }
+    };
 
     SDL_Renderer* renderer_;
     std::string regularFile_;
@@ -61,14 +90,15 @@ private:
     };
     Face faces_[2]; // regular, bold
     bool facesTried_[2] = {false, false};
-    std::map<int, int> lineSkips_;                   // key: size * 2 + bold
-    std::map<std::string, int, std::less<>> widths_; // key as for lines_
+    std::map<int, int> lineSkips_;       // key: size * 2 + bold
+    std::map<Key, int, KeyLess> widths_; // extra: bold
     struct Cached {
         Line line;
-        std::list<std::string>::iterator age;
+        std::list<const Key*>::iterator age;
     };
-    std::map<std::string, Cached> lines_;
-    std::list<std::string> ages_; // most recent first
+    std::map<Key, Cached, KeyLess> lines_;                   // extra: bold
+    std::list<const Key*> ages_;                             // keys of lines_, most recent first
+    std::map<Key, std::vector<std::string>, KeyLess> wraps_; // extra: width * 2 + bold
 };
 
 } // namespace engine::sdl

@@ -92,37 +92,174 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
     return true;
 }
 
-// A picture without translucent pixels is kept unblended on the software renderer (a plain copy of
-// rows); drawn faded, it blends for that draw.
-class FadeBlend {
-public:
-    FadeBlend(SDL_Texture* texture, bool faded) {
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        if (faded && texture != nullptr && SDL_GetTextureBlendMode(texture, &mode) == 0 &&
-            mode == SDL_BLENDMODE_NONE) {
-            texture_ = texture;
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        }
-    }
-    ~FadeBlend() {
-        if (texture_ != nullptr) {
-            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        }
-    }
-    FadeBlend(const FadeBlend&) = delete;
-    FadeBlend& operator=(const FadeBlend&) = delete;
-
-private:
-    SDL_Texture* texture_ = nullptr;
+// SDL's software renderer remakes a surface's blit set-up (an allocation) whenever a copy of it
+// switches colour or alpha modulation on or off, or switches between a scaled and an unscaled copy,
+// since the last one, and a mirrored copy makes four scratch surfaces each time. A picture drawn both
+// tinted and plain in a frame (a text and its shadow, a puff fading in), at its own size and stretched
+// (a nine-slice's corners and edges, a tile seen at two sizes) or mirrored would cost that on every
+// copy. So modulation only ever switches one way, once in a texture's life: a picture once copied
+// tinted keeps a tint (a plain copy of it is tinted by one step in 255, which no eye sees), once
+// copied translucent keeps an alpha (the same); the tint lives in the texture's own modulation, left
+// set after each copy (the triangle path takes its tint from the vertices and leaves the blit alone).
+// And a picture copied both scaled and at its own size, or mirrored, gets a second texture for the
+// other kind of copy, made once: the painter's copies of a texture hang from its user data (which
+// nothing else uses) and go with it (DestroyTexture).
+struct Copies {
+    bool scaled = false;           // the texture itself serves scaled copies, `other` the rest
+    SDL_Texture* other = nullptr;  // the other kind of copy
+    SDL_Texture* mirrored[3] = {}; // mirrored left to right, top to bottom, both
 };
+// The user data of a texture that has been copied scaled and has no Copies yet.
+char kScaled = 0;
+
+Copies* CopiesOf(SDL_Texture* texture, bool make) {
+    void* data = SDL_GetTextureUserData(texture);
+    if (data != nullptr && data != &kScaled) {
+        return static_cast<Copies*>(data);
+    }
+    if (!make) {
+        return nullptr;
+    }
+    auto* copies = new Copies;
+    copies->scaled = data == &kScaled;
+    SDL_SetTextureUserData(texture, copies);
+    return copies;
+}
+
+// A copy of `texture`'s pixels in a texture of its own, mirrored by `flip`; nullptr when the renderer
+// cannot draw into textures.
+SDL_Texture* Duplicate(SDL_Renderer* renderer, SDL_Texture* texture, int flip) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+    if (ok) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        const SDL_Rect all{0, 0, w, h};
+        ok = SDL_RenderCopyEx(renderer, texture, &all, &all, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip)) == 0;
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        SDL_SetRenderTarget(renderer, target);
+        if (target != nullptr) {
+            SDL_RenderSetScale(renderer, sx, sy);
+            SDL_RenderSetViewport(renderer, &viewport);
+        }
+    }
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, blend);
+    return copy;
+}
+
+// A picture without translucent pixels is kept unblended on the software renderer (a plain copy of
+// rows, see TextureCache); once drawn faded it blends from then on, for the same reason.
+void BlendWhenFaded(SDL_Texture* texture, bool faded) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (faded && SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void KeepModulation(SDL_Texture* texture, SDL_Color& k) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    if ((r & g & b) != 255 && (k.r & k.g & k.b) == 255) {
+        k.b = 254;
+    }
+    if (a != 255 && k.a == 255) {
+        k.a = 254;
+    }
+}
 
 } // namespace
 
-void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) const {
+void DestroyTexture(SDL_Texture* texture) {
+    if (texture == nullptr) {
+        return;
+    }
+    if (Copies* copies = CopiesOf(texture, false)) {
+        DestroyTexture(copies->other);
+        for (SDL_Texture* m : copies->mirrored) {
+            DestroyTexture(m);
+        }
+        delete copies;
+    }
+    SDL_DestroyTexture(texture);
+}
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() {
+    DestroyTexture(white_);
+}
+
+SDL_Texture* Painter::Source(SDL_Texture* texture, int flip, bool scaled) const {
+    if (flip != SDL_FLIP_NONE) {
+        Copies* copies = CopiesOf(texture, true);
+        SDL_Texture*& mirrored = copies->mirrored[flip - 1];
+        if (mirrored == nullptr) {
+            mirrored = Duplicate(renderer_, texture, flip);
+        }
+        return mirrored != nullptr ? Source(mirrored, SDL_FLIP_NONE, scaled) : nullptr;
+    }
+    Copies* copies = CopiesOf(texture, false);
+    if (copies == nullptr) {
+        const bool markedScaled = SDL_GetTextureUserData(texture) == &kScaled;
+        if (scaled || !markedScaled) {
+            if (scaled) {
+                SDL_SetTextureUserData(texture,
+                                       &kScaled); // a picture copied at its own size until now switches once
+            }
+            return texture;
+        }
+        copies = CopiesOf(texture, true);
+    }
+    if (scaled == copies->scaled) {
+        return texture;
+    }
+    if (copies->other == nullptr) {
+        copies->other = Duplicate(renderer_, texture, SDL_FLIP_NONE);
+    }
+    return copies->other;
+}
+
+SDL_Texture* Painter::White() const {
+    if (white_ == nullptr) {
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (white_ != nullptr) {
+            const Uint32 pixel = 0xffffffffu;
+            SDL_UpdateTexture(white_, nullptr, &pixel, sizeof pixel);
+            SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        }
+    }
+    return white_;
+}
+
+void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) const {
     if (vertices.empty()) {
         return;
     }
-    static std::vector<SDL_Vertex> v; // reused: the drawers call from the main thread only
+    std::vector<SDL_Vertex>& v = sdlVertices_;
     v.clear();
     SDL_RendererInfo info;
     const bool software =
@@ -136,19 +273,32 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
             texture = view->page;
         }
     }
-    // On the software renderer opaque fills are drawn without blending: a blended fill triangle costs
-    // it a scratch surface and a second pass. (GL gains nothing from it.)
+    // On the software renderer opaque fills are drawn without blending, and translucent ones as the
+    // tinted white pixel: a blended fill triangle costs it a scratch surface (four allocations) and a
+    // second pass, a textured one neither. (GL gains nothing from either.)
     bool opaque = true;
     auto flush = [&] {
         if (v.empty()) {
             return;
         }
         const bool plain = software && texture == nullptr && opaque;
+        SDL_Texture* drawn = software && texture == nullptr && !opaque ? White() : texture;
+        if (software && drawn != nullptr) {
+            // SDL's software renderer turns two textured triangles that make an exact screen rectangle
+            // into a copy of its own, which for a turned or linearly scaled picture goes through
+            // scratch surfaces: a hundredth of a pixel on each triangle's first corner keeps them
+            // triangles.
+            for (size_t at = 0; at < v.size(); at += 3) {
+                v[at].position.x += 0.01f;
+            }
+        }
         if (plain) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         }
-        FadeBlend fade(texture, !opaque);
-        SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        if (software && texture != nullptr) {
+            BlendWhenFaded(texture, !opaque);
+        }
+        SDL_RenderGeometry(renderer_, drawn, v.data(), static_cast<int>(v.size()), nullptr, 0);
         if (plain) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
@@ -159,67 +309,75 @@ void Painter::Triangles(const std::vector<Vertex>& vertices, SDL_Texture* textur
     if (texture != nullptr) {
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
     }
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        // On the software renderer an upright picture goes through SDL_RenderCopy and a plain upright
-        // rectangle through SDL_RenderFillRect: it blits and fills rectangles with its specialised
-        // (SIMD) loops, many times faster than its per-pixel triangle path with tint and blending.
-        // GL keeps the batched triangles: one draw call per run, where rectangles would be one each.
+    // On the software renderer an upright picture goes through SDL_RenderCopy and a plain upright
+    // rectangle through SDL_RenderFillRect: it blits and fills rectangles with its specialised (SIMD)
+    // loops, many times faster than its per-pixel triangle path with tint and blending. A mirrored
+    // picture stays on the triangle path (SDL's mirrored copy makes four scratch surfaces per call).
+    // GL keeps the batched triangles: one draw call per run, where rectangles would be one each. True
+    // when the six vertices from `i` were drawn (or are less than a pixel wide).
+    auto rectangle = [&](size_t i) {
         SDL_FRect dst;
         Vec2 uvMin, uvMax;
         int flip = 0;
-        if (software && i % 6 == 0 && i + 6 <= vertices.size() &&
-            UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip)) {
-            // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
-            // software renderer truncates scaled rectangles to whole pixels on its own).
-            float sx = 1.0f, sy = 1.0f;
-            SDL_RenderGetScale(renderer_, &sx, &sy);
-            auto snap = [](float logical, float scale, float& start, float& size, float extent) {
-                float a = std::round(logical * scale);
-                float b = std::round((logical + extent) * scale);
-                start = (a + (a < 0 ? -1e-3f : 1e-3f)) / scale;
-                size = (b - a + 1e-3f) / scale;
-                return b > a;
-            };
-            if (sx <= 0 || sy <= 0 || !snap(dst.x, sx, dst.x, dst.w, dst.w) ||
-                !snap(dst.y, sy, dst.y, dst.h, dst.h)) {
-                i += 5;
-                continue; // less than a pixel wide
-            }
+        if (!UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip)) {
+            return false;
+        }
+        // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
+        // software renderer truncates scaled rectangles to whole pixels on its own).
+        float sx = 1.0f, sy = 1.0f;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        auto snap = [](float logical, float scale, float& start, float& size, float extent) {
+            float a = std::round(logical * scale);
+            float b = std::round((logical + extent) * scale);
+            start = (a + (a < 0 ? -1e-3f : 1e-3f)) / scale;
+            size = (b - a + 1e-3f) / scale;
+            return static_cast<int>(b - a);
+        };
+        const int outW = sx > 0 ? snap(dst.x, sx, dst.x, dst.w, dst.w) : 0;
+        const int outH = sy > 0 ? snap(dst.y, sy, dst.y, dst.h, dst.h) : 0;
+        if (outW <= 0 || outH <= 0) {
+            return true; // less than a pixel wide
+        }
+        SDL_Color k = ToSdl(vertices[i].color);
+        if (texture == nullptr) {
+            // A plain rectangle: a fill (a translucent one blends), without the triangle path.
             flush();
-            SDL_Color k = ToSdl(vertices[i].color);
-            if (texture == nullptr) {
-                // A plain rectangle: a fill (a translucent one blends), without the triangle path.
-                SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
-                if (software && k.a == 255) {
-                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                }
-                SDL_RenderFillRectF(renderer_, &dst);
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                i += 5;
-                continue;
+            SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+            if (k.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             }
-            SDL_Rect src{static_cast<int>(std::lround(uvMin.x * textureWidth)),
-                         static_cast<int>(std::lround(uvMin.y * textureHeight)), 0, 0};
-            src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
-            src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
-            if (software) {
-                // Sampled nearest, as the software renderer's triangles always are: its linear
-                // scaling of a blended picture goes through two scratch surfaces per rectangle.
-                SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-            }
-            SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
-            SDL_SetTextureAlphaMod(texture, k.a);
-            FadeBlend fade(texture, k.a < 255);
-            if (flip == SDL_FLIP_NONE) {
-                // The software renderer blits a plain copy straight into the frame; a copy with a
-                // flip goes through scratch surfaces for scaling and turning, several times slower.
-                SDL_RenderCopyF(renderer_, texture, &src, &dst);
-            } else {
-                SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
-            }
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_RenderFillRectF(renderer_, &dst);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return true;
+        }
+        SDL_Rect src{static_cast<int>(std::lround(uvMin.x * textureWidth)),
+                     static_cast<int>(std::lround(uvMin.y * textureHeight)), 0, 0};
+        src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
+        src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
+        const bool scaled = outW != src.w || outH != src.h;
+        SDL_Texture* source = Source(texture, flip, scaled);
+        if (source == nullptr) {
+            return false; // the triangles then
+        }
+        if (flip & SDL_FLIP_HORIZONTAL) {
+            src.x = textureWidth - src.x - src.w;
+        }
+        if (flip & SDL_FLIP_VERTICAL) {
+            src.y = textureHeight - src.y - src.h;
+        }
+        KeepModulation(source, k);
+        BlendWhenFaded(source, k.a < 255);
+        flush();
+        // Sampled nearest, as the software renderer's triangles always are: its linear scaling of a
+        // blended picture goes through two scratch surfaces per rectangle. The tint stays set.
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(source, k.r, k.g, k.b);
+        SDL_SetTextureAlphaMod(source, k.a);
+        SDL_RenderCopyF(renderer_, source, &src, &dst);
+        return true;
+    };
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        if (software && i % 6 == 0 && i + 6 <= vertices.size() && rectangle(i)) {
             i += 5;
             continue;
         }
@@ -276,12 +434,13 @@ void Painter::Quad(const Vec2 c[4], Color color, SDL_Texture* texture, Vec2 uvMi
     Vertex ul{c[1], color, {uvMin.x, uvMin.y}};
     Vertex ur{c[2], color, {uvMax.x, uvMin.y}};
     Vertex lr{c[3], color, {uvMax.x, uvMax.y}};
-    Triangles({ll, ul, ur, ll, ur, lr}, texture);
+    const Vertex quad[6] = {ll, ul, ur, ll, ur, lr};
+    Triangles(quad, texture);
 }
 
 void Painter::Disc(Vec2 centre, float radius, Color color, float inner, int segments) const {
-    std::vector<Vertex> v;
-    v.reserve(static_cast<size_t>(segments) * 6);
+    std::vector<Vertex>& v = scratch_;
+    v.clear();
     for (int i = 0; i < segments; ++i) {
         float a0 = 2.0f * kPi * i / segments;
         float a1 = 2.0f * kPi * (i + 1) / segments;

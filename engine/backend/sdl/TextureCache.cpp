@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/backend/sdl/ImageLibrary.h"
+#include "engine/backend/sdl/Painter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/System.h"
@@ -221,7 +222,7 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
 
 void TextureCache::Release(SDL_Texture* texture) {
     if (texture != nullptr && (atlas_ == nullptr || atlas_->Find(texture) == nullptr)) {
-        SDL_DestroyTexture(texture); // a handle goes with its atlas
+        DestroyTexture(texture); // a handle goes with its atlas
     }
 }
 
@@ -262,16 +263,18 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     }
     int step = side;
     if (svg) {
-        // A copy made for a somewhat larger size serves; the smallest that does is the sharpest.
+        // A copy made for a somewhat larger size serves; the smallest that does is the sharpest. (The
+        // same rounding as the copy made below, which this lookup must find again.)
+        const int roomy =
+            std::min(kMaxSide, static_cast<int>(std::ceil(static_cast<float>(side) * kSizeSlack)));
         auto first = entries_.lower_bound(KeyView{name, 0});
         auto fits = entries_.lower_bound(KeyView{name, side});
-        if (fits != entries_.end() && fits->first.file == name &&
-            static_cast<float>(fits->first.step) <= static_cast<float>(side) * kSizeSlack) {
+        if (fits != entries_.end() && fits->first.file == name && fits->first.step <= roomy) {
             return &fits->second;
         }
         if (first != entries_.end() && first->first.file == name) {
             // Seen at another size before: this one changes size, so leave it room to grow.
-            step = std::min(kMaxSide, static_cast<int>(std::ceil(static_cast<float>(side) * kSizeSlack)));
+            step = roomy;
         }
     }
     if (failed_.find(std::string_view(name)) != failed_.end()) {
@@ -304,9 +307,13 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
         return nullptr;
     }
     // The software renderer copies an opaque picture row by row instead of blending each pixel (the
-    // painter blends it where it is drawn faded); GL blends all alike, which keeps it to one shader.
+    // painter blends it from its first faded draw on); GL blends all alike, which keeps it to one shader.
     SDL_SetTextureBlendMode(texture, opaque && software_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return &entries_.emplace(Key{name, step}, e).first->second;
+    auto [it, added] = entries_.emplace(Key{name, step}, e);
+    if (!added) {
+        Release(texture); // never left unowned
+    }
+    return &it->second;
 }
 
 const TextureCache::Entry* TextureCache::ForSpriteVariant(std::string_view path, int n, float drawnPixels) {

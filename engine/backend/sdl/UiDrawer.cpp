@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/backend/sdl/EffectDrawer.h"
 #include "engine/backend/sdl/FontCache.h"
@@ -63,25 +64,28 @@ Color ButtonTint(const GameObject& object, Color c) {
     return c;
 }
 
-// Removes rich-text tags (<b>, <color=...>, <size=...>, <i>) that the text may carry.
-std::string StripTags(const std::string& s) {
+// The text without the rich-text tags (<b>, <color=...>, <size=...>, <i>) it may carry; a text without
+// any is returned as it is, one with tags is written into `out`.
+std::string_view StripTags(const std::string& s, std::string& out) {
     if (s.find('<') == std::string::npos) {
         return s;
     }
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') {
-            size_t close = s.find('>', i);
-            std::string tag = close == std::string::npos ? "" : s.substr(i + 1, close - i - 1);
+    out.clear();
+    const std::string_view all(s);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == '<') {
+            size_t close = all.find('>', i);
+            std::string_view tag =
+                close == std::string_view::npos ? std::string_view() : all.substr(i + 1, close - i - 1);
             if (!tag.empty() && tag[0] == '/') {
-                tag = tag.substr(1);
+                tag.remove_prefix(1);
             }
-            if (tag == "b" || tag == "i" || tag.rfind("color", 0) == 0 || tag.rfind("size", 0) == 0) {
+            if (tag == "b" || tag == "i" || tag.starts_with("color") || tag.starts_with("size")) {
                 i = close;
                 continue;
             }
         }
-        out.push_back(s[i]);
+        out.push_back(all[i]);
     }
     return out;
 }
@@ -99,7 +103,8 @@ bool CoversScreen(const Vec2 c[4]) {
 
 void UiDrawer::Draw(World& world) {
     screenFills_.clear();
-    for (Canvas* canvas : EventSystem::Of(world).CanvasesInDrawOrder()) {
+    EventSystem::Of(world).CanvasesInDrawOrder(canvases_);
+    for (Canvas* canvas : canvases_) {
         DrawTree(world, canvas->gameObject());
     }
     // A plain fill over the whole screen (the dimming under a panel) covers the bars beside it too.
@@ -121,14 +126,14 @@ void UiDrawer::DrawTree(World& world, GameObject& object) {
     if (object.GetComponent<InputField>() != nullptr) {
         DrawCaret(world, object);
     }
-    for (auto* ps : object.GetComponents<ParticleSystem>()) {
-        if (ps->IsPlaying()) {
+    object.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
+        if (ps.IsPlaying()) {
             Vec3 p = object.transform().Position();
             Vec3 s = object.transform().LossyScale();
-            effects_.DrawScreen(world.FindSubsystem<Looks>(), *ps, {p.x, Canvas::kDesignHeight - p.y},
+            effects_.DrawScreen(world.FindSubsystem<Looks>(), ps, {p.x, Canvas::kDesignHeight - p.y},
                                 100.0f * std::max(s.x, s.y));
         }
-    }
+    });
     for (Transform* child : object.transform().Children()) {
         DrawTree(world, child->gameObject());
     }
@@ -188,7 +193,8 @@ void UiDrawer::DrawImage(Image& image) {
             painter_.Quad(n, color, t, {0, 1 - f}, {1, 1});
         } else {
             // Radial from the bottom, clockwise, as a fan of thin slices.
-            std::vector<Vertex> v;
+            std::vector<Vertex>& v = vertices_;
+            v.clear();
             int steps = std::max(3, static_cast<int>(f * 72));
             auto at = [&](float angle) {
                 float px = std::cos(angle), py = std::sin(angle);
@@ -222,7 +228,8 @@ void UiDrawer::DrawImage(Image& image) {
         const float tt[4] = {0, bh, 1 - bh, 1};
         const float u[4] = {0, uw, 1 - uw, 1};
         const float vv[4] = {1, 1 - uh, uh, 0}; // texture v runs downwards
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = vertices_;
+        v.clear();
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 Vertex ll{Painter::Lerp4(c, s[i], tt[j]), color, {u[i], vv[j]}};
@@ -256,8 +263,8 @@ void UiDrawer::DrawText(Text& text) {
     float out = painter_.OutputScale();
     int px = std::max(4, static_cast<int>(std::lround(text.fontSize * unit * out)));
     bool bold = text.bold || text.fontSize >= 36;
-    std::string body = StripTags(text.GetText());
-    auto lines = fonts_.Wrap(body, px, bold, static_cast<int>(widthLogical * out) + 2);
+    const std::string_view body = StripTags(text.GetText(), plain_);
+    const auto& lines = fonts_.Wrap(body, px, bold, static_cast<int>(widthLogical * out) + 2);
     float lineH = fonts_.LineHeight(px, bold) * text.lineSpacing / out;
     float total = lineH * static_cast<float>(lines.size());
 
@@ -304,7 +311,8 @@ void UiDrawer::DrawCaret(World& world, GameObject& object) {
     float unit = Distance(c[0], c[3]) / std::max(1.0f, rect->size.x);
     float out = painter_.OutputScale();
     int px = std::max(4, static_cast<int>(std::lround(shown->fontSize * unit * out)));
-    float w = fonts_.Measure(StripTags(shown->GetText()), px, shown->bold || shown->fontSize >= 36) / out;
+    float w =
+        fonts_.Measure(StripTags(shown->GetText(), plain_), px, shown->bold || shown->fontSize >= 36) / out;
     float width = Distance(c[0], c[3]);
     float x = shown->alignment == TextAnchor::MiddleCenter || shown->alignment == TextAnchor::UpperCenter ||
                       shown->alignment == TextAnchor::LowerCenter

@@ -7,8 +7,10 @@
 // 9:16.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/backend/sdl/Painter.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -16,11 +18,11 @@ class World;
 class GameObject;
 class Image;
 class Text;
+class Canvas;
 } // namespace engine
 
 namespace engine::sdl {
 
-class Painter;
 class TextureCache;
 class FontCache;
 class EffectDrawer;
@@ -43,6 +45,10 @@ private:
     FontCache& fonts_;
     EffectDrawer& effects_;
     std::vector<Color> screenFills_; // plain fills over the whole screen this frame, in drawing order
+    // Kept from frame to frame so that a steady frame allocates nothing.
+    std::vector<Vertex> vertices_; // nine-slices and radial fills
+    std::string plain_;            // a text without its rich-text tags
+    std::vector<Canvas*> canvases_;
 };
 
 } // namespace engine::sdl

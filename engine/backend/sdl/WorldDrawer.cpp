@@ -384,7 +384,7 @@ void WorldDrawer::Text3D(GameObject& object, TextMesh& text) {
     Vec3 up = Apply(m, {0, lineWorld, 0}) - origin;
     int px = std::clamp(static_cast<int>(up.Length() * view_.PixelsPerUnit(depth) * painter_.OutputScale()),
                         6, 200);
-    auto lines = fonts_.Wrap(text.text, px, true, 0);
+    const auto& lines = fonts_.Wrap(text.text, px, true, 0);
     const int col = AnchorColumn(text.anchor);
     const int row = AnchorRow(text.anchor);
     float total = lineWorld * static_cast<float>(lines.size());
