@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/platform/System.h"
 #include "tests/support/TempDir.h"
@@ -144,6 +145,48 @@ TEST_F(SdlTextureCache, AStartWithTheCacheFilledNeverLoadsTheImageLibrary) {
     fs::remove_all(dir_ / "data" / "sprite-cache");
     EXPECT_GT(Load().x, 0);
     EXPECT_TRUE(ImageLibraryMapped()) << "a picture to rasterise loads it";
+}
+
+// On the software renderer an opaque picture drawn tinted comes from a tinted copy made once: the frame
+// is the same to the pixel as the renderer's own tinting, and pictures with translucent pixels, or more
+// tints than are kept, are tinted as they are drawn.
+TEST_F(SdlTextureCache, AnOpaquePictureDrawnTintedLooksAsTheRendererTintsIt) {
+    engine::sdl::TextureCache cache(renderer_);
+    const auto* ground =
+        cache.ForFile(fs::path(FIRELANE_SOURCE_DIR) / "content/resources/Textures/ground.svg", 40);
+    const auto* coin = cache.ForFile(picture_, 40);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(cache.Tinted(coin->texture, 0x7C, 0xC4, 0x6A), nullptr) << "translucent pixels";
+    ASSERT_NE(cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A), nullptr);
+    EXPECT_EQ(cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A),
+              cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A));
+
+    auto frame = [&](bool tints, engine::Color tint) {
+        engine::sdl::Painter painter(renderer_);
+        painter.UseTints(tints ? &cache : nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        // Once at the picture's size and once magnified, upright so that both are copies.
+        const engine::Vec2 a[4] = {{2, 42}, {2, 2}, {42, 2}, {42, 42}};
+        const engine::Vec2 b[4] = {{20, 64}, {20, 10}, {64, 10}, {64, 64}};
+        painter.Quad(a, tint);
+        painter.Quad(a, tint, ground->texture);
+        painter.Quad(b, tint, ground->texture);
+        SDL_RenderFlush(renderer_);
+        const auto* px = static_cast<const Uint8*>(surface_->pixels);
+        return std::vector<Uint8>(px, px + static_cast<size_t>(surface_->pitch) * surface_->h);
+    };
+    const engine::Color green{0x7C / 255.0f, 0xC4 / 255.0f, 0x6A / 255.0f, 1};
+    EXPECT_EQ(frame(true, green), frame(false, green));
+    EXPECT_NE(frame(true, green), frame(true, {1, 1, 1, 1})) << "the tint shows";
+    for (int i = 0; i < 100; ++i) {
+        cache.Tinted(ground->texture, 0x10, 0x20, static_cast<Uint8>(i));
+    }
+    EXPECT_EQ(cache.Tinted(ground->texture, 0x11, 0x22, 0x33), nullptr) << "no more copies than the limit";
+    EXPECT_NE(cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A), nullptr) << "kept copies stay";
+    const engine::Color other{0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1};
+    EXPECT_EQ(frame(true, other), frame(false, other)) << "past the limit, tinted as drawn";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/TextureAtlas.h"
+#include "engine/backend/sdl/TextureCache.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::sdl {
@@ -355,7 +356,15 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
         src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
         src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
         const bool scaled = outW != src.w || outH != src.h;
-        SDL_Texture* source = Source(texture, flip, scaled);
+        // An opaque picture drawn tinted is copied from a tinted copy of it (a plain copy of rows).
+        SDL_Texture* picture = texture;
+        if (tints_ != nullptr && k.a == 255 && (k.r & k.g & k.b) != 255) {
+            if (SDL_Texture* tinted = tints_->Tinted(texture, k.r, k.g, k.b)) {
+                picture = tinted;
+                k.r = k.g = k.b = 255;
+            }
+        }
+        SDL_Texture* source = Source(picture, flip, scaled);
         if (source == nullptr) {
             return false; // the triangles then
         }

@@ -20,6 +20,7 @@ struct SDL_Vertex;
 namespace engine::sdl {
 
 class TextureAtlas;
+class TextureCache;
 
 struct Vertex {
     Vec2 pos;
@@ -41,6 +42,9 @@ public:
     // Textures that are handles of this atlas are drawn from their page, and plain fills from its white
     // spot, so that a frame seldom changes the bound texture (nullptr: every texture is its own).
     void UseAtlas(const TextureAtlas* atlas) { atlas_ = atlas; }
+    // Opaque pictures drawn tinted on the software renderer are copied from tinted copies this cache
+    // keeps (a plain copy of rows instead of a multiply per pixel); nullptr: tinted as they are drawn.
+    void UseTints(TextureCache* tints) { tints_ = tints; }
 
     // Logical pixels to output pixels (for rasterising sprites and text at the size they appear).
     float OutputScale() const;
@@ -64,6 +68,7 @@ private:
 
     SDL_Renderer* renderer_;
     const TextureAtlas* atlas_ = nullptr;
+    TextureCache* tints_ = nullptr;
     // Kept from call to call so that drawing allocates nothing in a steady frame.
     mutable std::vector<SDL_Vertex> sdlVertices_;
     mutable std::vector<Vertex> scratch_;

@@ -219,6 +219,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     m.painter = std::make_unique<Painter>(m.renderer);
     m.textures = std::make_unique<TextureCache>(m.renderer);
     m.painter->UseAtlas(m.textures->Atlas());
+    m.painter->UseTints(m.textures.get());
     m.fonts = std::make_unique<FontCache>(m.renderer);
     m.effects = std::make_unique<EffectDrawer>(*m.painter, *m.textures);
     m.worldDrawer = std::make_unique<WorldDrawer>(*m.painter, *m.textures, *m.fonts, *m.effects);

@@ -230,7 +230,53 @@ TextureCache::~TextureCache() {
     Clear();
 }
 
+SDL_Texture* TextureCache::Tinted(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b) {
+    auto source = opaqueSources_.find(texture);
+    if (source == opaqueSources_.end()) {
+        return nullptr;
+    }
+    const Tint key{texture, (Uint32{r} << 16) | (Uint32{g} << 8) | b};
+    if (auto it = tinted_.find(key); it != tinted_.end()) {
+        return it->second;
+    }
+    if (tinted_.size() >= kMaxTinted) {
+        return nullptr; // a tint that keeps changing is multiplied as it is drawn
+    }
+    SDL_Surface* from = source->second;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, 32, kRasterFormat);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    // As the renderer's own colour modulation does it: each channel times the tint, over 255.
+    for (int y = 0; y < from->h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const char*>(from->pixels) +
+                                                         static_cast<ptrdiff_t>(y) * from->pitch);
+        auto* out =
+            reinterpret_cast<Uint32*>(static_cast<char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < from->w; ++x) {
+            const Uint32 p = in[x];
+            out[x] = (p & 0xFF000000u) | (((p >> 16 & 0xFF) * r / 255) << 16) |
+                     (((p >> 8 & 0xFF) * g / 255) << 8) | ((p & 0xFF) * b / 255);
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t != nullptr) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        tinted_.emplace(key, t);
+    }
+    return t;
+}
+
 void TextureCache::Clear() {
+    for (auto& [key, t] : tinted_) {
+        DestroyTexture(t);
+    }
+    tinted_.clear();
+    for (auto& [texture, surface] : opaqueSources_) {
+        SDL_FreeSurface(surface);
+    }
+    opaqueSources_.clear();
     for (auto& [key, e] : entries_) {
         Release(e.texture);
     }
@@ -301,8 +347,8 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     e.slice = slice;
     e.fileSize = natural.x > 0 ? natural : e.size;
-    SDL_FreeSurface(surface); // the texture holds the pixels from here on
     if (texture == nullptr) {
+        SDL_FreeSurface(surface);
         failed_.insert(name);
         return nullptr;
     }
@@ -312,7 +358,11 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     auto [it, added] = entries_.emplace(Key{name, step}, e);
     if (!added) {
         Release(texture); // never left unowned
+    } else if (opaque && software_ && surface->w <= kMaxTintedSide && surface->h <= kMaxTintedSide) {
+        opaqueSources_[texture] = surface; // kept to make tinted copies from
+        return &it->second;
     }
+    SDL_FreeSurface(surface); // the texture holds the pixels from here on
     return &it->second;
 }
 

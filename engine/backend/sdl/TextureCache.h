@@ -58,6 +58,9 @@ public:
     // The shared pages small pictures are placed on (OpenGL and other accelerated renderers; nullptr on
     // the software renderer). The painter draws the textures this cache hands out through it.
     const TextureAtlas* Atlas() const { return atlas_.get(); }
+    // A copy of an opaque picture of this cache with its colours multiplied by (r, g, b) / 255, made once
+    // and kept (software renderer only; nullptr for other textures, or once kMaxTinted copies are kept).
+    SDL_Texture* Tinted(SDL_Texture* texture, unsigned char r, unsigned char g, unsigned char b);
 
 private:
     SDL_Texture* MakeProcedural(int size, bool soft);
@@ -68,6 +71,17 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false; // SDL's software renderer
     std::unique_ptr<TextureAtlas> atlas_;
+    static constexpr int kMaxTintedSide = 256;
+    static constexpr size_t kMaxTinted = 64;
+    std::map<SDL_Texture*, SDL_Surface*> opaqueSources_; // opaque pictures' pixels, software renderer
+    struct Tint {
+        SDL_Texture* texture;
+        unsigned rgb;
+        bool operator<(const Tint& o) const {
+            return texture != o.texture ? texture < o.texture : rgb < o.rgb;
+        }
+    };
+    std::map<Tint, SDL_Texture*> tinted_;
     // By file and size step; looked up without building a key.
     struct Key {
         std::string file;
