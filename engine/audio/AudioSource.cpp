@@ -16,18 +16,18 @@ std::vector<SoundEvent>& Events() {
 
 } // namespace
 
+const std::filesystem::path& SoundEvent::File() const {
+    static const std::filesystem::path kNone;
+    return sound ? sound->file : kNone;
+}
+
 void AudioSource::Emit(SoundEvent::Kind kind, const AudioClipPtr& c, float vol) {
     auto& events = Events();
     if (events.size() >= kMaxEvents) {
         events.erase(events.begin());
     }
-    SoundEvent e{kind,
-                 c ? c->path : std::string(),
-                 c ? c->file : std::filesystem::path(),
-                 loop,
-                 vol,
-                 gameObject().Id()};
-    events.push_back(std::move(e));
+    events.push_back(
+        {kind, c, c ? std::string_view(c->path) : std::string_view(), loop, vol, gameObject().Id()});
 }
 
 void AudioSource::Play() {
@@ -80,6 +80,11 @@ std::vector<SoundEvent> AudioSource::TakeEvents() {
     std::vector<SoundEvent> out;
     out.swap(Events());
     return out;
+}
+
+void AudioSource::TakeEvents(std::vector<SoundEvent>& into) {
+    into.clear();
+    into.swap(Events());
 }
 
 const std::vector<SoundEvent>& AudioSource::PeekEvents() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -17,11 +18,16 @@ namespace engine {
 struct SoundEvent {
     enum class Kind { Play, OneShot, Stop };
     Kind kind;
-    std::string clip; // resource path
-    std::filesystem::path file;
+    // The clip itself, shared rather than copied (a sound starts in many frames of a run): it keeps
+    // the path `clip` looks into alive. Null for a source without a clip.
+    AudioClipPtr sound;
+    std::string_view clip; // resource path of `sound`, empty without one
     bool loop = false;
     float volume = 1.0f;
     uint64_t source = 0; // object id of the source
+
+    // The file of `sound`; empty without one.
+    const std::filesystem::path& File() const;
 };
 
 class AudioSource : public Behaviour {
@@ -42,6 +48,9 @@ public:
     void OnDestroy() override;
 
     static std::vector<SoundEvent> TakeEvents();
+    // The events since the last take into `into` (emptied first), which leaves its buffer for the next
+    // ones: a reader that takes them every frame keeps the list from allocating again.
+    static void TakeEvents(std::vector<SoundEvent>& into);
     static const std::vector<SoundEvent>& PeekEvents();
     static void ClearEvents();
 

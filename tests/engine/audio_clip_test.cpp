@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -88,6 +90,37 @@ TEST(AudioClipSynthesiser, ManifestListsExactlyTheClipsWritten) {
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), written);
     EXPECT_EQ(listed.size(), written.size()) << "a name listed twice";
     EXPECT_EQ(listed, ReadManifest(FIRELANE_SOUND_MANIFEST)) << "the build's manifest is stale";
+}
+
+// A sound event shares its clip instead of copying the path: it still names the clip, in order and
+// with its settings, once the source and the clip library are gone.
+TEST(AudioSourceEvents, NameTheirClipAfterTheSourceAndTheLibraryAreGone) {
+    World& w = World::Reset();
+    AudioClips::Clear();
+    AudioSource::ClearEvents();
+    GameObject* speaker = w.CreateObject("Speaker");
+    auto* source = speaker->AddComponent<AudioSource>();
+    source->clip = AudioClips::Register("Sound/a-siren-with-a-name-longer-than-a-short-string", 2.0f);
+    source->loop = true;
+    source->Play();
+    source->PlayOneShot(AudioClips::Register("Sound/coin"), 0.5f);
+    w.DestroyImmediate(speaker); // stops what it played
+    AudioClips::Clear();
+
+    std::vector<SoundEvent> events;
+    AudioSource::TakeEvents(events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, SoundEvent::Kind::Play);
+    EXPECT_EQ(events[0].clip, "Sound/a-siren-with-a-name-longer-than-a-short-string");
+    EXPECT_TRUE(events[0].loop);
+    EXPECT_EQ(events[1].kind, SoundEvent::Kind::OneShot);
+    EXPECT_EQ(events[1].clip, "Sound/coin");
+    EXPECT_FLOAT_EQ(events[1].volume, 0.5f);
+    EXPECT_EQ(events[2].kind, SoundEvent::Kind::Stop);
+    EXPECT_EQ(events[2].clip, events[0].clip);
+    EXPECT_TRUE(events[0].File().empty()) << "a registered clip has no file";
+    EXPECT_TRUE(AudioSource::PeekEvents().empty()) << "taken";
+    w.Shutdown();
 }
 
 } // namespace

@@ -134,11 +134,12 @@ Mix_Chunk* SoundPlayer::Chunk(const std::string& file) {
 }
 
 void SoundPlayer::Play() {
-    std::vector<SoundEvent> events = AudioSource::TakeEvents();
+    std::vector<SoundEvent>& events = events_;
+    AudioSource::TakeEvents(events);
     lastStarted_ = 0;
     if (!open_ && openOnFirstSound_ && !tried_) {
         bool starts = std::any_of(events.begin(), events.end(), [](const SoundEvent& e) {
-            return e.kind != SoundEvent::Kind::Stop && !e.file.empty();
+            return e.kind != SoundEvent::Kind::Stop && !e.File().empty();
         });
         if (starts) {
             Open();
@@ -161,10 +162,10 @@ void SoundPlayer::Play() {
                 continue;
             }
         }
-        if (e.file.empty()) {
+        if (e.File().empty()) {
             continue;
         }
-        Mix_Chunk* chunk = Chunk(e.file.string());
+        Mix_Chunk* chunk = Chunk(e.File().native());
         if (chunk == nullptr) {
             continue;
         }

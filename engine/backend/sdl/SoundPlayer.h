@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+
 typedef struct Mix_Chunk Mix_Chunk;
 
 namespace engine::sdl {
@@ -43,6 +45,7 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<uint64_t, std::pair<int, Mix_Chunk*>> channelOfSource_; // what each source plays now
     int lastStarted_ = 0;
+    std::vector<SoundEvent> events_; // the frame's sound events, its buffer kept from frame to frame
 };
 
 } // namespace engine::sdl
