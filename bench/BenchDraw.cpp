@@ -119,23 +119,37 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Per-frame wall times of a benchmark's frames, with the process's CPU time and heap allocations over
-// them; reported as the median frame (frames per second from it), its spread, and the rest.
+// Per-frame wall times of a benchmark's frames, with the process's CPU time over them and the heap
+// allocations in them; reported as the median frame (frames per second from it), its spread, and the
+// rest. Allocations are also told apart by where they are made: in the window system's and GL
+// driver's own code (Xlib's round trip at each present, Mesa's per draw) or anywhere else.
 struct FrameLog {
     void Begin() {
+        times.reserve(static_cast<size_t>(kMaxFrames));
+        bench::NoteSystemLibraries(); // the window and its renderer are open by now
         cpu0 = CpuSeconds();
-        allocs0 = bench::AllocationCount();
         wall0 = Clock::now();
     }
-    // Call around each frame: its wall time and whether it allocated.
-    void Add(double seconds, uint64_t allocations) {
+    // Around each frame: the counts before it.
+    void Start() {
+        allocs0 = bench::AllocationCount();
+        system0 = bench::SystemAllocationCount();
+        t0 = Clock::now();
+    }
+    // After each frame: its wall time and what it allocated.
+    void Stop() {
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const uint64_t allocations = bench::AllocationCount() - allocs0;
+        const uint64_t system = bench::SystemAllocationCount() - system0;
         times.push_back(seconds);
+        allocs += allocations;
+        systemAllocs += system;
         allocating += allocations > 0 ? 1 : 0;
+        allocatingElsewhere += allocations > system ? 1 : 0;
     }
     void Report(benchmark::State& state, DrawGame& game) {
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
         const double cpu = CpuSeconds() - cpu0;
-        const uint64_t allocs = bench::AllocationCount() - allocs0;
         if (times.empty()) {
             return;
         }
@@ -151,20 +165,25 @@ struct FrameLog {
         state.counters["p90_ms"] = at(0.9) * 1e3;
         state.counters["frames"] = static_cast<double>(times.size());
         state.counters["cpu_per_s"] = wall > 0 ? cpu / wall : 0;
-        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(times.size());
-        state.counters["allocating_frames_pct"] =
-            100.0 * static_cast<double>(allocating) / static_cast<double>(times.size());
+        const auto frames = static_cast<double>(times.size());
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+        state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocating) / frames;
+        state.counters["system_allocs_per_frame"] = static_cast<double>(systemAllocs) / frames;
+        state.counters["allocating_elsewhere_frames_pct"] =
+            100.0 * static_cast<double>(allocatingElsewhere) / frames;
         state.counters["window"] = RealWindow() ? 1 : 0;
         state.counters["vsync"] = game.sdl.VsyncBlocks() ? 1 : 0;
         state.counters["cap_fps"] = game.sdl.FrameCap();
         state.counters["world_items"] = static_cast<double>(game.sdl.LastWorldItems());
         state.counters["rss_mb"] = bench::CurrentRssMb();
     }
+    static constexpr int kMaxFrames = 1000;
     std::vector<double> times;
-    int64_t allocating = 0;
+    uint64_t allocs = 0, systemAllocs = 0;
+    int64_t allocating = 0, allocatingElsewhere = 0;
     double cpu0 = 0;
-    uint64_t allocs0 = 0;
-    Clock::time_point wall0;
+    uint64_t allocs0 = 0, system0 = 0;
+    Clock::time_point wall0, t0;
 };
 
 // A stage with the fire engine on its way; a cleared or failed run is started again (and a start
@@ -200,10 +219,9 @@ void DrawStage(benchmark::State& state, const char* driver, int width, int heigh
             }
             state.ResumeTiming();
         }
-        const uint64_t a0 = bench::AllocationCount();
-        auto t0 = Clock::now();
+        log.Start();
         game.Frame();
-        log.Add(std::chrono::duration<double>(Clock::now() - t0).count(), bench::AllocationCount() - a0);
+        log.Stop();
     }
     log.Report(state, game);
     state.counters["restarts"] = static_cast<double>(restarts);
@@ -230,10 +248,9 @@ void DrawCollection(benchmark::State& state, const char* driver, int width, int 
     FrameLog log;
     log.Begin();
     for (auto _ : state) {
-        const uint64_t a0 = bench::AllocationCount();
-        auto t0 = Clock::now();
+        log.Start();
         game.Frame();
-        log.Add(std::chrono::duration<double>(Clock::now() - t0).count(), bench::AllocationCount() - a0);
+        log.Stop();
     }
     log.Report(state, game);
 }

@@ -108,6 +108,14 @@ const std::vector<Figure>& Figures() {
                     f.push_back({"slowest tenth of frames from, " + where, name, "p90_ms", "ms"});
                     f.push_back({"heap allocations per frame (mean), logic and drawing, " + where, name,
                                  "allocs_per_frame", ""});
+                    // What the window system and the GL driver allocate inside their own code (Xlib's
+                    // reply at each present, Mesa's per draw), and the frames where anything else does.
+                    f.push_back(
+                        {"of them in Xlib, XCB and Mesa, " + where, name, "system_allocs_per_frame", ""});
+                    if (std::string(size) == "540x960") {
+                        f.push_back({"frames that allocate outside Xlib, XCB and Mesa, " + where, name,
+                                     "allocating_elsewhere_frames_pct", "%"});
+                    }
                     if (std::string(size) == "1080x1920" && std::string(scene) == "Collection") {
                         f.push_back({"frames per second, " + where, name, "fps", "fps"});
                     }
