@@ -36,6 +36,11 @@ async function openPage(viewport) {
 
 const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 
+// The game's clock (local seconds since 1970, System::Now) at the UTC moment `ms`, as the browser on
+// this machine reads local time; and the UTC moment at which it reads `seconds`.
+const localSeconds = (ms) => Math.floor(ms / 1000) - new Date(ms).getTimezoneOffset() * 60;
+const utcMsAt = (seconds) => (seconds + new Date(seconds * 1000).getTimezoneOffset() * 60) * 1000;
+
 // The state of the page's Web Audio context: null while SDL has not made one.
 function audioState() {
   return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null));
@@ -176,7 +181,7 @@ test('hiding the page pauses the game and keeps its store; showing it resumes', 
   const hidden = await hidePage();
   s = await snapshot(page);
   assert.equal(s.notifications.pending.length, 4, 'the four reminders are scheduled on leaving');
-  assert.ok(Math.abs(s.store.NowTime - Date.now() / 1000) < 60, 'the time of leaving is saved');
+  assert.ok(Math.abs(s.store.NowTime - localSeconds(Date.now())) < 60, 'the time of leaving is saved');
   const time = s.time;
   // Everything the pause wrote is in the browser's storage already.
   const kept = await storedFiles();
@@ -237,7 +242,7 @@ test('reminders scheduled while playing are kept and met on the next visit as on
     rmSync(dir, { recursive: true, force: true });
   }
   await openPage(PHONE);
-  const offset = nextVisit * 1000 - Date.now();
+  const offset = utcMsAt(nextVisit) - Date.now();
   await page.evaluateOnNewDocument((ms) => {
     const RealDate = Date;
     class Later extends RealDate {
