@@ -207,13 +207,36 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
     }
 }
 
-SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface, bool opaque) {
     if (atlas_ != nullptr) {
         if (SDL_Texture* handle = atlas_->Add(surface)) {
             return handle;
         }
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = nullptr;
+    if (opaque && software_) {
+        // In the window's own format (its alpha unused), an opaque copy is a copy of bytes; from
+        // ARGB8888 into the window's XRGB8888 the software renderer converts each pixel.
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        const Uint32 format =
+            window != nullptr ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+        if (SDL_BYTESPERPIXEL(format) == 4 && SDL_ISPIXELFORMAT_PACKED(format) &&
+            !SDL_ISPIXELFORMAT_ALPHA(format)) {
+            texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+            if (texture != nullptr) {
+                SDL_Surface* native = SDL_ConvertSurfaceFormat(surface, format, 0);
+                if (native == nullptr ||
+                    SDL_UpdateTexture(texture, nullptr, native->pixels, native->pitch) != 0) {
+                    SDL_DestroyTexture(texture);
+                    texture = nullptr;
+                }
+                SDL_FreeSurface(native);
+            }
+        }
+    }
+    if (texture == nullptr) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
     if (texture != nullptr) {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
@@ -259,7 +282,7 @@ SDL_Texture* TextureCache::Tinted(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 
                      (((p >> 8 & 0xFF) * g / 255) << 8) | ((p & 0xFF) * b / 255);
         }
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_Texture* t = Upload(s, true);
     SDL_FreeSurface(s);
     if (t != nullptr) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -340,8 +363,8 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
         failed_.insert(name);
         return nullptr;
     }
-    SDL_Texture* texture = Upload(surface);
     const bool opaque = Opaque(surface);
+    SDL_Texture* texture = Upload(surface, opaque);
     Entry e;
     e.texture = texture;
     e.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -413,7 +436,7 @@ SDL_Texture* TextureCache::MakeProcedural(int size, bool soft) {
             p[3] = static_cast<uint8_t>(a * 255.0f);
         }
     }
-    SDL_Texture* t = Upload(s);
+    SDL_Texture* t = Upload(s, false);
     SDL_FreeSurface(s);
     if (t != nullptr) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

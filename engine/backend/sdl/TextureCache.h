@@ -64,8 +64,9 @@ public:
 
 private:
     SDL_Texture* MakeProcedural(int size, bool soft);
-    // A picture in kRasterFormat as a texture (placed on the atlas where it fits), linearly filtered.
-    SDL_Texture* Upload(SDL_Surface* surface);
+    // A picture in kRasterFormat as a texture (placed on the atlas where it fits), linearly filtered; an
+    // opaque one on the software renderer in the window's own format.
+    SDL_Texture* Upload(SDL_Surface* surface, bool opaque);
     void Release(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
