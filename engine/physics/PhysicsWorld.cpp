@@ -594,11 +594,11 @@ void PhysicsWorld::DeliverTo(Contact contact, Component& target, Component& othe
 
 // ---------------------------------------------------------------- ray casts
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask) const {
-    std::vector<RaycastHit> hits;
+template <class Fn>
+void PhysicsWorld::ForEachRayHit(const Ray& ray, float maxDistance, int layerMask, Fn&& fn) const {
     Vec3 dir = ray.direction.Normalized();
     if (dir == Vec3{}) {
-        return hits;
+        return;
     }
     for (const auto& [id, record] : bodies_) {
         const GameObject& object = *record.object;
@@ -606,25 +606,34 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
         if (!IsLive(object) || layer < 0 || layer > 31 || (layerMask & (1 << layer)) == 0) {
             continue;
         }
-        for (BoxCollider* box : object.GetComponents<BoxCollider>()) {
+        object.ForEachComponent<BoxCollider>([&](BoxCollider& box) {
             float distance = 0;
-            if (box->Enabled() && IntersectBox(*box, ray.origin, dir, distance) && distance <= maxDistance) {
-                hits.push_back({box, ray.origin + dir * distance, distance});
+            if (box.Enabled() && IntersectBox(box, ray.origin, dir, distance) && distance <= maxDistance) {
+                fn(RaycastHit{&box, ray.origin + dir * distance, distance});
             }
-        }
+        });
     }
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask) const {
+    std::vector<RaycastHit> hits;
+    ForEachRayHit(ray, maxDistance, layerMask, [&hits](const RaycastHit& h) { hits.push_back(h); });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const {
-    std::vector<RaycastHit> hits = RaycastAll(ray, maxDistance, layerMask);
-    if (hits.empty()) {
-        return false;
-    }
-    hit = hits.front();
-    return true;
+    // The first of RaycastAll's hits, found without building the list: the nearest, and of equally near
+    // ones the first met.
+    bool found = false;
+    ForEachRayHit(ray, maxDistance, layerMask, [&](const RaycastHit& h) {
+        if (!found || h.distance < hit.distance) {
+            hit = h;
+            found = true;
+        }
+    });
+    return found;
 }
 
 } // namespace engine

@@ -120,6 +120,8 @@ private:
     void DeliverTriggers();
     void Deliver(Contact contact, const Pair& pair);
     void DeliverTo(Contact contact, Component& target, Component& other, bool is2D);
+    // fn(const RaycastHit&) for every box the ray enters within maxDistance, in id order.
+    template <class Fn> void ForEachRayHit(const Ray& ray, float maxDistance, int layerMask, Fn&& fn) const;
 
     [[maybe_unused]] World& world_; // checked against in debug builds
     std::unique_ptr<b2World> b2world_;

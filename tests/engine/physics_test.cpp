@@ -207,6 +207,14 @@ TEST_F(PhysicsTest, RayFromTheCameraHitsTheNearestBoxThatTheMaskAllows) {
     EXPECT_EQ(hit.collider->gameObject().Name(), "Volume");
 
     EXPECT_EQ(Physics::RaycastAll(ray, INFINITY, ~0).size(), 2u);
+    // Of two boxes the ray enters at the same distance, the first made is the hit, in both lookups.
+    Trigger("Twin", {0, 0, 0}, {1, 1, 0.2f});
+    w->RunFrame(0.0f);
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.collider->gameObject().Name(), "Tile");
+    EXPECT_EQ(Physics::RaycastAll(ray).front().collider->gameObject().Name(), "Tile");
+    w->Destroy(w->Find("Twin"));
+    w->RunFrame(0.0f);
     EXPECT_FALSE(Physics::Raycast(camera->ScreenPointToRay({10, 10, 0}), hit));
     w->Find("Tile")->SetActive(false);
     EXPECT_FALSE(Physics::Raycast(ray, hit));
