@@ -1,4 +1,5 @@
-// Counts heap allocations of the whole benchmark process, every thread and library included.
+// Counts heap allocations of the whole process, every thread and library included (linked into the
+// benchmarks and into the tests, for the test that a steady drawn frame allocates nothing).
 #pragma once
 
 #include <cstdint>
