@@ -142,7 +142,21 @@ void PhysicsWorld::Register(PhysicsComponent& component) {
     assert(&object.world() == &world_);
     auto [it, added] = bodies_.try_emplace(object.Id());
     BodyRecord& record = it->second;
-    orderStale_ = orderStale_ || added;
+    if (added) {
+        record.id = object.Id();
+        // Objects get their first physics component in about the order they are made.
+        if (order_.empty() || order_.back().first < record.id) {
+            order_.emplace_back(record.id, &record);
+        } else {
+            auto at = std::lower_bound(order_.begin(), order_.end(), record.id,
+                                       [](const auto& entry, uint64_t id) { return entry.first < id; });
+            if (at != order_.end() && at->first == record.id) {
+                at->second = &record; // the hole an earlier record of the same id left
+            } else {
+                order_.insert(at, {record.id, &record});
+            }
+        }
+    }
     record.object = &object;
     record.dirty = true;
     component.serial_ = nextSerial_++;
@@ -164,9 +178,14 @@ void PhysicsWorld::OnObjectRemoved(GameObject& object) {
         return;
     }
     Release(it->second);
+    const uint64_t id = object.Id();
+    auto at = std::lower_bound(order_.begin(), order_.end(), id,
+                               [](const auto& entry, uint64_t key) { return entry.first < key; });
+    if (at != order_.end() && at->first == id) {
+        at->second = nullptr;
+        orderHoles_ = true;
+    }
     bodies_.erase(it);
-    orderStale_ = true;
-    uint64_t id = object.Id();
     std::erase_if(overlapping_, [id](const Pair& p) { return p.objectA == id || p.objectB == id; });
 }
 
@@ -184,27 +203,24 @@ void PhysicsWorld::FixedStep(float dt) {
     DeliverTriggers();
 }
 
-void PhysicsWorld::RefreshOrder() {
-    if (!orderStale_) {
-        return;
-    }
-    order_.clear();
-    dynamic_.clear();
-    for (auto& [id, record] : bodies_) {
-        order_.push_back(&record);
-        if (record.body != nullptr) {
-            dynamic_.push_back(&record);
-        }
-    }
-    orderStale_ = false;
+void PhysicsWorld::AddDynamic(BodyRecord& record) {
+    auto at = std::lower_bound(dynamic_.begin(), dynamic_.end(), record.id,
+                               [](const BodyRecord* r, uint64_t id) { return r->id < id; });
+    dynamic_.insert(at, &record);
+}
+
+void PhysicsWorld::DropDynamic(const BodyRecord& record) {
+    std::erase(dynamic_, &record);
 }
 
 void PhysicsWorld::SyncBodies() {
-    RefreshOrder();
+    if (orderHoles_) {
+        std::erase_if(order_, [](const auto& entry) { return entry.second == nullptr; });
+        orderHoles_ = false;
+    }
     bool emptied = false;
-    for (BodyRecord* record : order_) {
+    for (const auto& [id, record] : order_) {
         if (record->dirty) {
-            orderStale_ = true; // the body's type may change with its components
             if (!Rebuild(*record)) {
                 emptied = true;
                 continue;
@@ -219,14 +235,15 @@ void PhysicsWorld::SyncBodies() {
         }
     }
     if (emptied) {
+        std::erase_if(order_, [](const auto& entry) { return !entry.second->built; });
         std::erase_if(bodies_, [](const auto& entry) { return !entry.second.built; });
     }
-    RefreshOrder();
 }
 
 void PhysicsWorld::Release(BodyRecord& record) {
     DropStillBoxes(record);
     if (record.body != nullptr) {
+        DropDynamic(record);
         b2world_->DestroyBody(record.body);
     }
     record.body = nullptr;
@@ -254,6 +271,7 @@ bool PhysicsWorld::Rebuild(BodyRecord& record) {
         def.fixedRotation = true;
         def.enabled = record.live;
         record.body = b2world_->CreateBody(&def);
+        AddDynamic(record);
     }
     record.syncedVersion = t.Version();
     record.built = true;
@@ -600,8 +618,11 @@ void PhysicsWorld::ForEachRayHit(const Ray& ray, float maxDistance, int layerMas
     if (dir == Vec3{}) {
         return;
     }
-    for (const auto& [id, record] : bodies_) {
-        const GameObject& object = *record.object;
+    for (const auto& [id, record] : order_) {
+        if (record == nullptr) {
+            continue; // removed since the last step
+        }
+        const GameObject& object = *record->object;
         int layer = object.GetLayer();
         if (!IsLive(object) || layer < 0 || layer > 31 || (layerMask & (1 << layer)) == 0) {
             continue;

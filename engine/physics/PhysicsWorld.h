@@ -25,8 +25,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -71,6 +72,7 @@ private:
     };
     static constexpr uint32_t kNoBox = UINT32_MAX;
     struct BodyRecord {
+        uint64_t id = 0;              // of the object
         GameObject* object = nullptr; // valid until OnObjectRemoved, which drops the record
         b2Body* body = nullptr;       // its own dynamic body (none for a still record)
         bool built = false;           // has physics components and was built for them
@@ -101,7 +103,6 @@ private:
     };
     enum class Contact { Enter, Stay, Exit };
 
-    void RefreshOrder();
     void SyncBodies();
     bool Rebuild(BodyRecord& record); // false when the object has no physics components left
     void Release(BodyRecord& record); // its body or its fixtures on the shared body
@@ -125,17 +126,20 @@ private:
 
     [[maybe_unused]] World& world_; // checked against in debug builds
     std::unique_ptr<b2World> b2world_;
-    std::map<uint64_t, BodyRecord> bodies_; // by object id: steps and ray casts run in id order
-    // The records in id order and the dynamic ones among them, remade after a body is added, removed
-    // or rebuilt: a step walks these instead of the map, and only the few dynamic bodies are driven
-    // and read back.
+    std::unordered_map<uint64_t, BodyRecord> bodies_; // by object id
     std::vector<StillBox> stillBoxes_;
     std::vector<uint32_t> freeStillBoxes_;
     BoxGrid stillGrid_;
     uint32_t stillQuery_ = 0;
-    std::vector<BodyRecord*> order_;
+    // Every record by object id, in id order, kept as records come and go: steps and ray casts walk
+    // it instead of the map. A removed record leaves a hole (a null record under its id), closed up
+    // at the next step, so that removing a whole stage moves the list once. The records with a body
+    // of their own, the only ones driven and read back, are kept apart (in id order as well).
+    std::vector<std::pair<uint64_t, BodyRecord*>> order_;
+    bool orderHoles_ = false;
     std::vector<BodyRecord*> dynamic_;
-    bool orderStale_ = true;
+    void AddDynamic(BodyRecord& record);
+    void DropDynamic(const BodyRecord& record);
     std::vector<Pair> overlapping_;   // reported pairs of the last step, sorted
     std::vector<Pair> currentPairs_;  // scratch of DeliverTriggers
     std::vector<Pair> previousPairs_; // scratch of DeliverTriggers
