@@ -170,7 +170,14 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         why = "no GPU render node in /dev/dri, so GL would rasterise on the CPU";
     } else {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // On a GPU renderer queued draws with the same texture and blending go out as one draw call
+        // (SDL batches only where no renderer was named): fewer calls, and Mesa allocates in every
+        // one. The software renderer gains nothing from it and keeps drawing at once.
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool software = named != nullptr && std::string_view(named) == "software";
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, software ? "0" : "1");
         m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+        SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
         if (m.renderer == nullptr) {
             why = std::string("no accelerated renderer: ") + SDL_GetError();
         } else if (const std::string gl = GlRendererString(m.renderer); !chosen && IsCpuRasteriser(gl)) {
