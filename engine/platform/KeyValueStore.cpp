@@ -884,6 +884,7 @@ bool KeyValueStore::OpenInMemory() {
 }
 
 void KeyValueStore::Close() {
+    flushPending_ = false; // closing checkpoints
     connection_.reset();
     file_.clear();
     if (lock_ >= 0) {
@@ -1003,8 +1004,24 @@ void KeyValueStore::DeleteAll() {
     connection_->Write(use.get(), "delete", "all keys");
 }
 
+void KeyValueStore::HoldFlushes() {
+    flushesHeld_ = true;
+}
+
+void KeyValueStore::ResumeFlushes() {
+    flushesHeld_ = false;
+    if (flushPending_) {
+        flushPending_ = false;
+        Flush();
+    }
+}
+
 void KeyValueStore::Flush() {
     if (!connection_ || file_.empty()) {
+        return;
+    }
+    if (flushesHeld_) {
+        flushPending_ = true;
         return;
     }
     const int code =

@@ -70,6 +70,12 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     void Flush();
+    // Between these, Flush() only notes that it was asked and ResumeFlushes() then checkpoints once:
+    // a start does not wait for the disk before its first frame is on the screen. Every Set is still
+    // committed when it returns (it survives the app being killed); only the checkpoint that also
+    // survives a power loss comes a few frames later. Closing checkpoints as it always does.
+    void HoldFlushes();
+    void ResumeFlushes();
     // Every entry, sorted by key (byte order).
     std::vector<Entry> All() const;
 
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<Connection> connection_;
     std::filesystem::path file_;
     int lock_ = -1;
+    bool flushesHeld_ = false;
+    bool flushPending_ = false;
 };
 
 } // namespace engine

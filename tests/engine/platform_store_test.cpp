@@ -759,3 +759,41 @@ TEST_F(KeyValueStoreTest, EveryCompletedSetSurvivesAKill) {
         store.DeleteAll();
     }
 }
+
+// A checkpoint asked for while flushes are held waits for ResumeFlushes (a start does not wait for the
+// disk before its first frame); the value itself is committed at once and read back by another store.
+TEST_F(StoreDir, AHeldFlushCheckpointsWhenResumedAndTheValueIsCommittedMeanwhile) {
+    auto mainFileHolds = [&](const std::string& text) {
+        std::ifstream in(file_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.find(text) != std::string::npos;
+    };
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file_));
+    store.HoldFlushes();
+    store.SetString("Marker", "held-flush-marker-1");
+    store.Flush();
+    EXPECT_FALSE(mainFileHolds("held-flush-marker-1")) << "no checkpoint while held";
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        std::string read;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE name = 'Marker'", -1, &st, nullptr),
+                  SQLITE_OK);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            read = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(other);
+        EXPECT_EQ(read, "held-flush-marker-1") << "committed while the checkpoint waits";
+    }
+    store.ResumeFlushes();
+    EXPECT_TRUE(mainFileHolds("held-flush-marker-1")) << "the held checkpoint is made on resuming";
+
+    store.SetString("Marker", "held-flush-marker-2");
+    store.ResumeFlushes(); // nothing held: no checkpoint of its own
+    EXPECT_FALSE(mainFileHolds("held-flush-marker-2"));
+    store.Flush();
+    EXPECT_TRUE(mainFileHolds("held-flush-marker-2"));
+}

@@ -10,6 +10,7 @@
 
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
 #include "game/Catalogue.h"
 #include "host/GameHost.h"
 #include "tools/cli/CliSupport.h"
@@ -96,6 +97,9 @@ int RunPlay(int argc, char** argv) {
         game.language = lang == "ja" ? engine::System::Language::Japanese : engine::System::Language::English;
     } // otherwise the system's locale
     GameHost host(game);
+    // The save's checkpoints wait for the disk; the ones asked for while the game boots are made once
+    // its first frame is on the screen.
+    engine::KeyValueStore::Current().HoldFlushes();
     if (!host.Boot(error)) {
         std::cerr << "firelane play: " << error << "\n";
         return 1;
@@ -122,7 +126,9 @@ int RunPlay(int argc, char** argv) {
         sdl.PlaySounds();
         sdl.Draw(host.World());
         sdl.Present();
-        ++presented;
+        if (++presented == 1) {
+            engine::KeyValueStore::Current().ResumeFlushes();
+        }
         if (maxFrames > 0 && presented >= maxFrames) {
             break;
         }
@@ -131,6 +137,7 @@ int RunPlay(int argc, char** argv) {
     std::fprintf(stderr, "firelane play: %lld frames in %.2f s (%.1f fps, renderer %s)\n",
                  static_cast<long long>(presented), seconds, seconds > 0 ? presented / seconds : 0.0,
                  sdl.RendererName().c_str());
+    engine::KeyValueStore::Current().ResumeFlushes();
     host.Shutdown();
     sdl.Close();
     return StopRequested() ? StoppedExitCode() : 0;
