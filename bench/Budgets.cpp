@@ -48,12 +48,19 @@ const std::vector<Budget>& Budgets() {
              120, "fps", true},
             {"frames per second, collection screen, software, 540 x 960",
              "BM_Draw/Collection/software/540x960", "fps", 120, "fps", true},
-            {"frames that allocate, logic and drawing, largest stage, GL", "BM_Draw/Stage/gl/540x960",
-             "allocating_frames_pct", 10, "%"},
-            {"frames that allocate, logic and drawing, largest stage, software",
-             "BM_Draw/Stage/software/540x960", "allocating_frames_pct", 10, "%"},
-            {"frames that allocate, logic and drawing, collection screen, software",
-             "BM_Draw/Collection/software/540x960", "allocating_frames_pct", 10, "%"},
+            // Drawn frames count every allocation of the process except those made by the window
+            // system's and the GL driver's own code: Xlib allocates the reply of the round trip SDL
+            // makes at every present, and Mesa allocates in every draw call, in a bare SDL window as
+            // much as in the game. The whole-process figures are printed beside (see Figures).
+            {"frames that allocate outside Xlib, XCB and Mesa, logic and drawing, largest stage, GL",
+             "BM_Draw/Stage/gl/540x960", "allocating_elsewhere_frames_pct", 10, "%"},
+            {"frames that allocate outside Xlib, XCB and Mesa, logic and drawing, largest stage, software",
+             "BM_Draw/Stage/software/540x960", "allocating_elsewhere_frames_pct", 10, "%"},
+            {"frames that allocate outside Xlib, XCB and Mesa, logic and drawing, collection screen, GL",
+             "BM_Draw/Collection/gl/540x960", "allocating_elsewhere_frames_pct", 10, "%"},
+            {"frames that allocate outside Xlib, XCB and Mesa, logic and drawing, collection screen, "
+             "software",
+             "BM_Draw/Collection/software/540x960", "allocating_elsewhere_frames_pct", 10, "%"},
             {"frame rate of `play`'s own path (cap or vsync), largest stage", "BM_Draw/Stage/play/540x960",
              "fps", 61, "fps"},
         };
@@ -113,8 +120,8 @@ const std::vector<Figure>& Figures() {
                     f.push_back(
                         {"of them in Xlib, XCB and Mesa, " + where, name, "system_allocs_per_frame", ""});
                     if (std::string(size) == "540x960") {
-                        f.push_back({"frames that allocate outside Xlib, XCB and Mesa, " + where, name,
-                                     "allocating_elsewhere_frames_pct", "%"});
+                        f.push_back({"frames that allocate, whole process, " + where, name,
+                                     "allocating_frames_pct", "%"});
                     }
                     if (std::string(size) == "1080x1920" && std::string(scene) == "Collection") {
                         f.push_back({"frames per second, " + where, name, "fps", "fps"});
