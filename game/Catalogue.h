@@ -17,6 +17,8 @@ inline constexpr const char* kIdentifier = "io.firelane.game";
 inline constexpr const char* kOrganisation = "Travane";
 inline constexpr const char* kDataFolder = "FireLane";
 inline constexpr const char* kWindowTitle = "Fire Lane";
+// The window's icon: the red ladder truck, the first skin's icon.
+inline constexpr const char* kWindowIcon = "Icon/Player_1";
 
 // Stage layouts: the resource "StagePrefab/Stage<N>" is read from "StagePrefab/Stage<N>.json".
 inline constexpr const char* kStagePrefix = "StagePrefab/Stage";

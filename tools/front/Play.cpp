@@ -71,6 +71,7 @@ int RunPlay(int argc, char** argv) {
     options.fullscreen = fullscreen;
     options.fps = fps < 0 ? 0 : (fps == 0 ? -1 : fps); // the window's own cap, none, or the one asked
     options.title = catalogue::kWindowTitle;
+    options.icon = catalogue::kWindowIcon;
     std::string error;
     if (!sdl.Open(options, error)) {
         std::cerr << "firelane play: " << error << "; run headless instead: 'firelane sim SCRIPT' or "

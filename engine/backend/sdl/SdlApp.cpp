@@ -52,6 +52,7 @@ struct SdlApp::Impl {
     bool textInput = false;
     bool closed = false;
     bool ownsSdl = false;
+    std::string icon;
     bool iconPending = false;
 };
 
@@ -163,7 +164,8 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         Close();
         return false;
     }
-    m.iconPending = !options.offscreen; // set after the first frame is up
+    m.icon = options.icon;
+    m.iconPending = !options.offscreen && !m.icon.empty(); // set after the first frame is up
     std::string why;
     const bool chosen = RenderDriverChosen();
     if (!chosen && !GpuPresent()) {
@@ -399,9 +401,9 @@ void SdlApp::Present() {
         }
     }
     if (m.iconPending) {
-        // The red ladder truck as the window's icon, once the player already sees the game.
+        // The game's icon on the window, once the player already sees the game.
         m.iconPending = false;
-        if (auto file = Resources::Resolve("Icon/Player_1", {".svg"})) {
+        if (auto file = Resources::Resolve(m.icon, {".svg"})) {
             if (SDL_Surface* icon = TextureCache::RasterizeSvg(*file, 128, Sprites::ReadPixelSize(*file))) {
                 SDL_SetWindowIcon(m.window, icon);
                 SDL_FreeSurface(icon);

@@ -39,6 +39,7 @@ public:
         bool audio = true;
         bool highDpi = false; // a drawable at the display's pixel density (the browser's canvas)
         std::string title;    // the window's title, as the game names itself
+        std::string icon;     // the resource of the window's icon (an SVG), none when empty
     };
 
     SdlApp();
