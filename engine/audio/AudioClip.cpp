@@ -18,16 +18,6 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
     return cache;
 }
 
-// The build writes synthesised clips ("Sound/siren") into its own folder; they are found there when
-// the resource root has no file of that name, under the same refusals.
-std::optional<fs::path> ResolveGenerated(std::string_view path) {
-    const fs::path& root = Resources::GeneratedRoot();
-    if (root.empty()) {
-        return std::nullopt;
-    }
-    return Resources::ResolveUnder(root, path, {".wav", ".ogg"});
-}
-
 } // namespace
 
 AudioClipPtr AudioClips::Register(std::string path, float length) {
@@ -41,10 +31,9 @@ AudioClipPtr AudioClips::Load(std::string_view path) {
     if (auto it = cache.find(path); it != cache.end()) {
         return it->second;
     }
-    auto file = Resources::Resolve(path, {".wav", ".ogg"}); // logs the reason for a refused path
-    if (!file && Resources::IsSafePath(path)) {
-        file = ResolveGenerated(path);
-    }
+    // The build writes synthesised clips ("Sound/siren") into its own folder; they are found there
+    // when the resource root has no file of that name.
+    const auto file = Resources::ResolveBuilt(path, {".wav", ".ogg"});
     if (!file) {
         log::Error("audio clip not found: " + std::string(path));
         return nullptr;

@@ -114,6 +114,15 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath,
     return ResolveUnder(Root(), resourcePath, extensions);
 }
 
+std::optional<fs::path> Resources::ResolveBuilt(std::string_view resourcePath,
+                                                std::initializer_list<std::string_view> extensions) {
+    auto file = Resolve(resourcePath, extensions); // logs the reason for a refused path
+    if (!file && IsSafePath(resourcePath) && !GeneratedRoot().empty()) {
+        file = ResolveUnder(GeneratedRoot(), resourcePath, extensions);
+    }
+    return file;
+}
+
 std::optional<fs::path> Resources::ResolveUnder(const fs::path& rootFolder, std::string_view resourcePath,
                                                 std::initializer_list<std::string_view> extensions) {
     if (resourcePath.empty()) {

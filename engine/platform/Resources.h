@@ -2,7 +2,8 @@
 //
 // Contract. The root is process-wide, main thread only. It defaults to the source tree's
 // content/resources, for a build run in place; an installed program sets it from its own location
-// (InstalledRoot). A second, generated root holds the files the build writes (synthesised sounds).
+// (InstalledRoot). A second, generated root holds the files the build writes (synthesised sounds,
+// the cut font faces); ResolveBuilt looks under the resource root first, then there.
 // A resource path is relative, uses '/' and never leaves the root: Resolve refuses, with an error log
 // line naming the path and the reason and without opening anything, any path that is empty,
 // absolute, contains "..", a backslash or a NUL, or whose target (symlinks followed) lies outside the
@@ -43,6 +44,10 @@ public:
     static std::optional<std::filesystem::path>
     ResolveUnder(const std::filesystem::path& root, std::string_view resourcePath,
                  std::initializer_list<std::string_view> extensions);
+    // Resolve, and when the resource root has no such file, the same lookup under the generated root
+    // (when there is one). A refused path is logged once and not looked up under either.
+    static std::optional<std::filesystem::path>
+    ResolveBuilt(std::string_view resourcePath, std::initializer_list<std::string_view> extensions);
     // True when Resolve would look the path up at all (not empty, relative, no "..", "\\" or NUL).
     static bool IsSafePath(std::string_view resourcePath);
     // A text asset (.csv, .txt or .json), with a leading UTF-8 byte order mark removed.

@@ -1,12 +1,15 @@
 // Offscreen rendering: every scene draws, known pixels show what the state says, Japanese text has glyphs.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Looks.h"
@@ -38,9 +42,11 @@
 #include "game/Catalogue.h"
 #include "game/Game.h"
 #include "game/state/GlobalDataScript.h"
+#include "tests/support/TempDir.h"
 #include "tools/cli/SimBridge.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -424,7 +430,7 @@ TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
         return ink;
     };
     std::vector<bool> fire = inkOf("火");
-    std::vector<bool> water = inkOf("水");
+    std::vector<bool> quench = inkOf("消"); // both kanji are in the game's texts, so in its cut font
     std::vector<bool> missing = inkOf("\xEF\xBF\xBF"); // U+FFFF: no font has it, so it shows the box
     auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
     auto differ = [](const std::vector<bool>& a, const std::vector<bool>& b) {
@@ -435,10 +441,53 @@ TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
         return n;
     };
     EXPECT_GT(count(fire), 100);
-    EXPECT_GT(count(water), 100);
-    EXPECT_GT(differ(fire, water), 200) << "two kanji drew the same picture";
+    EXPECT_GT(count(quench), 100);
+    EXPECT_GT(differ(fire, quench), 200) << "two kanji drew the same picture";
     EXPECT_GT(differ(fire, missing), 200) << "the kanji looks like the missing-glyph box";
     EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+// The build cuts the font down to the game's glyphs: the cut face is the one opened, every character
+// of the game's texts is in it, and without the cut the system's whole collection is opened instead.
+TEST_F(SdlRender, TheCutFontIsOpenedAndHoldsEveryCharacterOfTheTexts) {
+    const fs::path cut = Resources::GeneratedRoot() / "Font/NotoSansCJK-Regular.otf";
+    if (!fs::exists(cut)) {
+        GTEST_SKIP() << "this build cut no font (no python3-fonttools)";
+    }
+    {
+        sdl::FontCache fonts(nullptr);
+        ASSERT_TRUE(fonts.Available());
+        EXPECT_EQ(fs::path(fonts.FontFile()), fs::canonical(cut));
+    }
+    TTF_Font* face = TTF_OpenFont(cut.c_str(), 32);
+    ASSERT_NE(face, nullptr) << TTF_GetError();
+    const std::optional<std::string> texts = Resources::LoadText("Framework/CSV/Language");
+    ASSERT_TRUE(texts.has_value());
+    std::set<Uint32> missing;
+    for (size_t i = 0; i < texts->size();) {
+        const auto lead = static_cast<unsigned char>((*texts)[i]);
+        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Uint32 c = n == 1 ? lead : lead & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n && i + k < texts->size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>((*texts)[i + k]) & 0x3F);
+        }
+        i += n;
+        if (c >= 0x20 && TTF_GlyphIsProvided32(face, c) == 0) {
+            missing.insert(c);
+        }
+    }
+    TTF_CloseFont(face);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " characters of the texts are not in the cut, first U+"
+                                 << std::hex << *missing.begin();
+
+    const test_support::TempDir none("nofont");
+    const fs::path saved = Resources::GeneratedRoot();
+    Resources::SetGeneratedRoot(none.Path());
+    sdl::FontCache fallback(nullptr);
+    const bool available = fallback.Available();
+    Resources::SetGeneratedRoot(saved);
+    ASSERT_TRUE(available);
+    EXPECT_EQ(fallback.FontFile(), "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 }
 
 TEST_F(SdlRender, TextWrapsAtSpacesOrBetweenJapaneseCharactersAndKeepsLineBreaks) {

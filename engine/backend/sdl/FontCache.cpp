@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/Painter.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 
 namespace engine::sdl {
 
@@ -18,6 +19,12 @@ constexpr size_t kMaxLines = 600;
 constexpr size_t kMaxWidths = 4096;
 constexpr size_t kMaxWraps = 1024;
 
+// The game's own faces, cut by the build to the glyphs its texts use (resource paths, looked up
+// under the resource root and then among the build's generated files).
+constexpr const char* kCutRegular = "Font/NotoSansCJK-Regular.otf";
+constexpr const char* kCutBold = "Font/NotoSansCJK-Bold.otf";
+
+// The system's faces, for a build that could not cut its own: the same typeface whole, else VL PGothic.
 struct FontChoice {
     const char* regular;
     const char* bold;
@@ -51,6 +58,12 @@ FontCache::~FontCache() {
 bool FontCache::Available() {
     if (!probed_) {
         probed_ = true;
+        if (auto regular = Resources::ResolveBuilt(kCutRegular, {""})) {
+            regularFile_ = regular->string();
+            const auto bold = Resources::ResolveBuilt(kCutBold, {""});
+            boldFile_ = bold ? bold->string() : "";
+            return true;
+        }
         for (const FontChoice& c : kFonts) {
             std::error_code ec;
             if (std::filesystem::exists(c.regular, ec)) {

@@ -1,6 +1,7 @@
-// Fonts and rendered text: Noto Sans CJK JP (VL PGothic when it is missing), each font file opened once
-// on first use and switched between pixel sizes; lines rendered once and kept as white textures that
-// the drawers tint.
+// Fonts and rendered text: Noto Sans CJK JP, from the game's own faces that the build cuts down to the
+// glyphs its texts use (the system's whole collections when the build has none, VL PGothic when those
+// are missing too), each font file opened once on first use and switched between pixel sizes; lines
+// rendered once and kept as white textures that the drawers tint.
 //
 // Contract. Owns every font and texture. A font file is streamed from disk by FreeType as glyphs are
 // needed, never read whole, and opened once (not once per size: a CJK face costs about half a
