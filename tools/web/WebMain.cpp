@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
 #include "game/Catalogue.h"
 #include "host/GameHost.h"
@@ -169,6 +170,8 @@ int main() {
     options.highDpi = true;
     options.title = Travane::catalogue::kWindowTitle;
     std::string error;
+    // The window opens the font, which is looked up among the resources: their root comes first.
+    engine::Resources::SetRoot(kResourceRoot);
     if (!gGame->sdl.Open(options, error)) {
         EM_ASM({ FireLane.fail(UTF8ToString($0)); }, error.c_str());
         return 1;
