@@ -41,9 +41,12 @@ bool Same(const Vertex& a, const Vertex& b) {
            a.color.a == b.color.a;
 }
 
-// Six vertices (a, b, c, a, c, d) that make an upright rectangle on the screen showing an upright part
-// of the picture, in one colour: the rectangle, the picture's part and how it is mirrored.
-bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int& flip) {
+// Six vertices (a, b, c, a, c, d) that make an upright rectangle on the screen showing an upright or
+// quarter-turned part of the picture, in one colour: the rectangle, the picture's part, whether the
+// picture lies across (`turned`: the screen's x runs along the picture's v and its y along u, as in the
+// picture's transpose) and how that upright or transposed picture is mirrored.
+bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Vec2& uvMax, int& flip,
+                 bool& turned) {
     if (!Same(v[0], v[3]) || !Same(v[2], v[4])) {
         return false;
     }
@@ -55,17 +58,29 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
             return false;
         }
     }
-    // Going round the corners, each edge keeps either x or y, and u or v with it.
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& p = *c[i];
-        const Vertex& q = *c[(i + 1) % 4];
-        bool vertical =
-            Near(p.pos.x, q.pos.x) && (!textured || Near(p.uv.x, q.uv.x)) && !Near(p.pos.y, q.pos.y);
-        bool horizontal =
-            Near(p.pos.y, q.pos.y) && (!textured || Near(p.uv.y, q.uv.y)) && !Near(p.pos.x, q.pos.x);
-        if (!vertical && !horizontal) {
+    // Going round the corners, each edge keeps either x or y, and u or v with it: the same one of them
+    // along every edge of the upright picture, the other one along every edge of the turned one.
+    auto edgesKeep = [&](bool across) {
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& p = *c[i];
+            const Vertex& q = *c[(i + 1) % 4];
+            const bool sameU = Near(p.uv.x, q.uv.x), sameV = Near(p.uv.y, q.uv.y);
+            bool vertical =
+                Near(p.pos.x, q.pos.x) && (!textured || (across ? sameV : sameU)) && !Near(p.pos.y, q.pos.y);
+            bool horizontal =
+                Near(p.pos.y, q.pos.y) && (!textured || (across ? sameU : sameV)) && !Near(p.pos.x, q.pos.x);
+            if (!vertical && !horizontal) {
+                return false;
+            }
+        }
+        return true;
+    };
+    turned = false;
+    if (!edgesKeep(false)) {
+        if (!textured || !edgesKeep(true)) {
             return false;
         }
+        turned = true;
     }
     float x0 = std::min({c[0]->pos.x, c[1]->pos.x, c[2]->pos.x, c[3]->pos.x});
     float x1 = std::max({c[0]->pos.x, c[1]->pos.x, c[2]->pos.x, c[3]->pos.x});
@@ -79,7 +94,8 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
                      uvMax.x - uvMin.x < 1e-4f || uvMax.y - uvMin.y < 1e-4f)) {
         return false;
     }
-    // The corner at the left edge and the top edge say whether the picture is mirrored.
+    // The corner at the left edge and the top edge say whether the (upright or transposed) picture is
+    // mirrored.
     const Vertex* left = c[0];
     const Vertex* top = c[0];
     for (const Vertex* q : c) {
@@ -87,8 +103,13 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
         top = q->pos.y < top->pos.y ? q : top;
     }
     flip = SDL_FLIP_NONE;
-    flip |= Near(left->uv.x, uvMin.x) ? 0 : SDL_FLIP_HORIZONTAL;
-    flip |= Near(top->uv.y, uvMin.y) ? 0 : SDL_FLIP_VERTICAL;
+    if (!turned) {
+        flip |= Near(left->uv.x, uvMin.x) ? 0 : SDL_FLIP_HORIZONTAL;
+        flip |= Near(top->uv.y, uvMin.y) ? 0 : SDL_FLIP_VERTICAL;
+    } else {
+        flip |= Near(left->uv.y, uvMin.y) ? 0 : SDL_FLIP_HORIZONTAL;
+        flip |= Near(top->uv.x, uvMin.x) ? 0 : SDL_FLIP_VERTICAL;
+    }
     dst = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
@@ -102,13 +123,14 @@ bool UprightQuad(const Vertex* v, bool textured, SDL_FRect& dst, Vec2& uvMin, Ve
 // tinted keeps a tint (a plain copy of it is tinted by one step in 255, which no eye sees), once
 // copied translucent keeps an alpha (the same); the tint lives in the texture's own modulation, left
 // set after each copy (the triangle path takes its tint from the vertices and leaves the blit alone).
-// And a picture copied both scaled and at its own size, or mirrored, gets a second texture for the
-// other kind of copy, made once: the painter's copies of a texture hang from its user data (which
-// nothing else uses) and go with it (DestroyTexture).
+// And a picture copied both scaled and at its own size, mirrored or turned by a quarter, gets a second
+// texture for the other kind of copy, made once: the painter's copies of a texture hang from its user
+// data (which nothing else uses) and go with it (DestroyTexture).
 struct Copies {
     bool scaled = false;           // the texture itself serves scaled copies, `other` the rest
     SDL_Texture* other = nullptr;  // the other kind of copy
     SDL_Texture* mirrored[3] = {}; // mirrored left to right, top to bottom, both
+    SDL_Texture* turned[4] = {};   // transposed, then mirrored as `mirrored` (index: the flip)
 };
 // The user data of a texture that has been copied scaled and has no Copies yet.
 char kScaled = 0;
@@ -127,11 +149,17 @@ Copies* CopiesOf(SDL_Texture* texture, bool make) {
     return copies;
 }
 
-// A copy of `texture`'s pixels in a texture of its own, mirrored by `flip`; nullptr when the renderer
-// cannot draw into textures.
-SDL_Texture* Duplicate(SDL_Renderer* renderer, SDL_Texture* texture, int flip) {
+// A copy of `texture`'s pixels in a texture of its own, mirrored by `flip`, or transposed and then
+// mirrored by `flip` (`across`: its rows are the picture's columns, made from the pixels read back from
+// an upright copy); nullptr when the renderer cannot draw into textures.
+SDL_Texture* Duplicate(SDL_Renderer* renderer, SDL_Texture* texture, int flip, bool across = false) {
     int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
+    if (SDL_BYTESPERPIXEL(format) != 4 || !SDL_ISPIXELFORMAT_PACKED(format)) {
+        format = SDL_PIXELFORMAT_ARGB8888;
+    }
+    std::vector<Uint32> pixels;
     SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (copy == nullptr) {
         return nullptr;
@@ -153,7 +181,11 @@ SDL_Texture* Duplicate(SDL_Renderer* renderer, SDL_Texture* texture, int flip) {
         SDL_SetTextureAlphaMod(texture, 255);
         const SDL_Rect all{0, 0, w, h};
         ok = SDL_RenderCopyEx(renderer, texture, &all, &all, 0.0, nullptr,
-                              static_cast<SDL_RendererFlip>(flip)) == 0;
+                              static_cast<SDL_RendererFlip>(across ? SDL_FLIP_NONE : flip)) == 0;
+        if (ok && across) {
+            pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+            ok = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), w * 4) == 0;
+        }
         SDL_SetTextureBlendMode(texture, blend);
         SDL_SetTextureColorMod(texture, r, g, b);
         SDL_SetTextureAlphaMod(texture, a);
@@ -166,6 +198,26 @@ SDL_Texture* Duplicate(SDL_Renderer* renderer, SDL_Texture* texture, int flip) {
     if (!ok) {
         SDL_DestroyTexture(copy);
         return nullptr;
+    }
+    if (across) {
+        SDL_DestroyTexture(copy);
+        // Pixel (x, y) of the transposed picture is (y, x) of the upright one, before mirroring.
+        std::vector<Uint32> out(pixels.size());
+        for (int y = 0; y < w; ++y) {
+            const int column = (flip & SDL_FLIP_VERTICAL) ? w - 1 - y : y;
+            for (int x = 0; x < h; ++x) {
+                const int row = (flip & SDL_FLIP_HORIZONTAL) ? h - 1 - x : x;
+                out[static_cast<size_t>(y) * h + x] = pixels[static_cast<size_t>(row) * w + column];
+            }
+        }
+        copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, h, w);
+        if (copy == nullptr) {
+            return nullptr;
+        }
+        if (SDL_UpdateTexture(copy, nullptr, out.data(), h * 4) != 0) {
+            SDL_DestroyTexture(copy);
+            return nullptr;
+        }
     }
     SDL_SetTextureBlendMode(copy, blend);
     return copy;
@@ -203,6 +255,9 @@ void DestroyTexture(SDL_Texture* texture) {
         for (SDL_Texture* m : copies->mirrored) {
             DestroyTexture(m);
         }
+        for (SDL_Texture* t : copies->turned) {
+            DestroyTexture(t);
+        }
         delete copies;
     }
     SDL_DestroyTexture(texture);
@@ -214,14 +269,22 @@ Painter::~Painter() {
     DestroyTexture(white_);
 }
 
-SDL_Texture* Painter::Source(SDL_Texture* texture, int flip, bool scaled) const {
+SDL_Texture* Painter::Source(SDL_Texture* texture, int flip, bool scaled, bool turned) const {
+    if (turned) {
+        Copies* copies = CopiesOf(texture, true);
+        SDL_Texture*& across = copies->turned[flip];
+        if (across == nullptr) {
+            across = Duplicate(renderer_, texture, flip, true);
+        }
+        return across != nullptr ? Source(across, SDL_FLIP_NONE, scaled, false) : nullptr;
+    }
     if (flip != SDL_FLIP_NONE) {
         Copies* copies = CopiesOf(texture, true);
         SDL_Texture*& mirrored = copies->mirrored[flip - 1];
         if (mirrored == nullptr) {
             mirrored = Duplicate(renderer_, texture, flip);
         }
-        return mirrored != nullptr ? Source(mirrored, SDL_FLIP_NONE, scaled) : nullptr;
+        return mirrored != nullptr ? Source(mirrored, SDL_FLIP_NONE, scaled, false) : nullptr;
     }
     Copies* copies = CopiesOf(texture, false);
     if (copies == nullptr) {
@@ -312,15 +375,17 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
     }
     // On the software renderer an upright picture goes through SDL_RenderCopy and a plain upright
     // rectangle through SDL_RenderFillRect: it blits and fills rectangles with its specialised (SIMD)
-    // loops, many times faster than its per-pixel triangle path with tint and blending. A mirrored
-    // picture stays on the triangle path (SDL's mirrored copy makes four scratch surfaces per call).
+    // loops, many times faster than its per-pixel triangle path with tint and blending. A mirrored or
+    // quarter-turned picture is copied from a mirrored or turned copy of it made once (SDL's own
+    // mirrored or turned copy makes scratch surfaces on every call).
     // GL keeps the batched triangles: one draw call per run, where rectangles would be one each. True
     // when the six vertices from `i` were drawn (or are less than a pixel wide).
     auto rectangle = [&](size_t i) {
         SDL_FRect dst;
         Vec2 uvMin, uvMax;
         int flip = 0;
-        if (!UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip)) {
+        bool turned = false;
+        if (!UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip, turned)) {
             return false;
         }
         // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
@@ -340,6 +405,12 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
             return true; // less than a pixel wide
         }
         SDL_Color k = ToSdl(vertices[i].color);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (k.a == 0 &&
+            (texture == nullptr || (SDL_GetTextureBlendMode(texture, &mode) == 0 &&
+                                    (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE)))) {
+            return true; // blends nothing in (a fade's first or last frame)
+        }
         if (texture == nullptr) {
             // A plain rectangle: a fill (a translucent one blends), without the triangle path.
             flush();
@@ -351,10 +422,15 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return true;
         }
-        SDL_Rect src{static_cast<int>(std::lround(uvMin.x * textureWidth)),
-                     static_cast<int>(std::lround(uvMin.y * textureHeight)), 0, 0};
-        src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * textureWidth)) - src.x);
-        src.h = std::max(1, static_cast<int>(std::lround(uvMax.y * textureHeight)) - src.y);
+        // In the transposed picture's pixels when the picture lies across.
+        const int sourceWidth = turned ? textureHeight : textureWidth;
+        const int sourceHeight = turned ? textureWidth : textureHeight;
+        const Vec2 from = turned ? Vec2{uvMin.y, uvMin.x} : uvMin;
+        const Vec2 to = turned ? Vec2{uvMax.y, uvMax.x} : uvMax;
+        SDL_Rect src{static_cast<int>(std::lround(from.x * sourceWidth)),
+                     static_cast<int>(std::lround(from.y * sourceHeight)), 0, 0};
+        src.w = std::max(1, static_cast<int>(std::lround(to.x * sourceWidth)) - src.x);
+        src.h = std::max(1, static_cast<int>(std::lround(to.y * sourceHeight)) - src.y);
         const bool scaled = outW != src.w || outH != src.h;
         // An opaque picture drawn tinted is copied from a tinted copy of it (a plain copy of rows).
         SDL_Texture* picture = texture;
@@ -364,15 +440,15 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
                 k.r = k.g = k.b = 255;
             }
         }
-        SDL_Texture* source = Source(picture, flip, scaled);
+        SDL_Texture* source = Source(picture, flip, scaled, turned);
         if (source == nullptr) {
             return false; // the triangles then
         }
         if (flip & SDL_FLIP_HORIZONTAL) {
-            src.x = textureWidth - src.x - src.w;
+            src.x = sourceWidth - src.x - src.w;
         }
         if (flip & SDL_FLIP_VERTICAL) {
-            src.y = textureHeight - src.y - src.h;
+            src.y = sourceHeight - src.y - src.h;
         }
         KeepModulation(source, k);
         BlendWhenFaded(source, k.a < 255);

@@ -1,5 +1,6 @@
 // Drawing primitives over SDL_RenderGeometry: tinted and textured quads, subdivided grids, fans. On the
-// software renderer upright rectangles among them go through SDL_RenderCopy and SDL_RenderFillRect.
+// software renderer upright rectangles among them (showing a picture upright, mirrored or turned by a
+// quarter) go through SDL_RenderCopy and SDL_RenderFillRect.
 // Nothing here allocates once its scratch buffers have grown (and on the software renderer it keeps
 // away from SDL's paths that make scratch surfaces per call: mirrored copies, blended fill triangles).
 //
@@ -62,9 +63,10 @@ public:
 private:
     // A white pixel that translucent fills are drawn with on the software renderer.
     SDL_Texture* White() const;
-    // The texture to copy `texture` from on the software renderer for a copy mirrored by `flip`,
-    // `scaled` or not (see Copies in Painter.cpp); nullptr: draw it as triangles.
-    SDL_Texture* Source(SDL_Texture* texture, int flip, bool scaled) const;
+    // The texture to copy `texture` from on the software renderer for a copy transposed (`turned`) or
+    // not, then mirrored by `flip`, `scaled` or not (see Copies in Painter.cpp); nullptr: draw it as
+    // triangles.
+    SDL_Texture* Source(SDL_Texture* texture, int flip, bool scaled, bool turned) const;
 
     SDL_Renderer* renderer_;
     const TextureAtlas* atlas_ = nullptr;
