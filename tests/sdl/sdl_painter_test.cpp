@@ -1,5 +1,6 @@
 // The painter's rectangle path on the software renderer shows a picture the way its triangles would:
-// every quarter turn and mirror of the texture coordinates, tints and translucency, plain fills.
+// every quarter turn and mirror of the texture coordinates (of a square and an oblong picture), tints and
+// translucency, plain fills.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -94,6 +95,60 @@ TEST_F(SdlPainter, EveryTurnAndMirrorOfAPictureKeepsItsCorners) {
             }
         }
     }
+}
+
+// A picture that is not square, drawn turned across at its own size: every pixel comes from the texel
+// the texture coordinates at its centre name (rows and columns of the turned copy swapped the right way).
+TEST_F(SdlPainter, AnOblongPictureTurnedByAQuarterShowsEveryTexelInItsPlace) {
+    constexpr int kW = 6, kH = 3;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(40 * x), static_cast<Uint8>(80 * y), 200, 255);
+        }
+    }
+    SDL_Texture* oblong = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    ASSERT_NE(oblong, nullptr) << SDL_GetError();
+    SDL_SetTextureBlendMode(oblong, SDL_BLENDMODE_BLEND);
+    engine::sdl::Painter painter(renderer_);
+    // The screen rectangle is kH wide and kW tall: the picture lies across.
+    const Vec2 screen[4] = {{10, 10 + kW}, {10, 10}, {10 + kH, 10}, {10 + kH, 10 + kW}};
+    // Texture corners for lower left, upper left, upper right, lower right turned a quarter clockwise
+    // (the picture's left edge along the screen's top), then the other turns and their mirrors.
+    const Vec2 quarter[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    for (int turn : {0, 2}) {
+        for (bool mirror : {false, true}) {
+            Vec2 t[4];
+            for (int k = 0; k < 4; ++k) {
+                t[k] = quarter[(k + turn) % 4];
+                if (mirror) {
+                    t[k].x = 1 - t[k].x;
+                }
+            }
+            const Color white{1, 1, 1, 1};
+            const Vertex ll{screen[0], white, t[0]}, ul{screen[1], white, t[1]}, ur{screen[2], white, t[2]},
+                lr{screen[3], white, t[3]};
+            const std::vector<Vertex> v = {ll, ul, ur, ll, ur, lr};
+            Clear();
+            painter.Triangles(v, oblong);
+            for (int y = 0; y < kW; ++y) {
+                for (int x = 0; x < kH; ++x) {
+                    // Parameters of the pixel's centre from the lower left corner.
+                    const float a = (x + 0.5f) / kH, b = 1 - (y + 0.5f) / kW;
+                    const Vec2 bottom = t[0] + (t[3] - t[0]) * a, top = t[1] + (t[2] - t[1]) * a;
+                    const Vec2 uv = bottom + (top - bottom) * b;
+                    const int u = static_cast<int>(uv.x * kW), w = static_cast<int>(uv.y * kH);
+                    const std::array<Uint8, 4> expected{static_cast<Uint8>(40 * u),
+                                                        static_cast<Uint8>(80 * w), 200, 255};
+                    EXPECT_EQ(At(10 + x, 10 + y), expected)
+                        << "turn " << turn << (mirror ? " mirrored" : "") << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+    engine::sdl::DestroyTexture(oblong);
 }
 
 TEST_F(SdlPainter, TintTranslucencyAndPlainFillsBlendAsTheyShould) {
