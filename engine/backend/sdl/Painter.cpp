@@ -131,6 +131,9 @@ struct Copies {
     SDL_Texture* other = nullptr;  // the other kind of copy
     SDL_Texture* mirrored[3] = {}; // mirrored left to right, top to bottom, both
     SDL_Texture* turned[4] = {};   // transposed, then mirrored as `mirrored` (index: the flip)
+    // Drawn at an angle other than a quarter: a picture that spins passes a quarter turn now and then,
+    // and is kept on the triangles there instead of getting a turned copy in the middle of its motion.
+    bool spins = false;
 };
 // The user data of a texture that has been copied scaled and has no Copies yet.
 char kScaled = 0;
@@ -386,7 +389,15 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
         int flip = 0;
         bool turned = false;
         if (!UprightQuad(&vertices[i], texture != nullptr, dst, uvMin, uvMax, flip, turned)) {
+            if (texture != nullptr) {
+                CopiesOf(texture, true)->spins = true;
+            }
             return false;
+        }
+        if (turned) {
+            if (const Copies* copies = CopiesOf(texture, false); copies != nullptr && copies->spins) {
+                return false;
+            }
         }
         // Whole output pixels, so that neighbouring parts of a picture meet without a seam (the
         // software renderer truncates scaled rectangles to whole pixels on its own).
