@@ -17,6 +17,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/rewards/ItemGachaScript.h"
+#include "game/rewards/RouletteControlScript.h"
 #include "tests/support/TempDir.h"
 #include "tools/cli/Monkey.h"
 #include "tools/cli/Sim.h"
@@ -171,8 +173,10 @@ TEST(DurabilityTest, EverySavedValueSurvivesSigkillAtRandomMoments) {
         if (probe == last.n) {
             // Nothing ran after the report but the next event's own sets; every reported key is there.
             for (const auto& [key, value] : last.image) {
-                // The roulette deletes its own keys when a spin is paid out; nothing else deletes.
-                bool deletable = key.rfind("Roulette", 0) == 0;
+                // The next event may have deleted a key the game deletes itself: the roulette's state
+                // when a spin is paid out, the gacha's pre-roll skin when a roll ends. Nothing else is.
+                bool deletable = key == Travane::RouletteControlScript::SAVE_ROULETTE_STATUS ||
+                                 key == Travane::ItemGachaScript::SAVE_ROLL_SELECT_OBJ;
                 ASSERT_TRUE(after.count(key) != 0 || deletable) << "kill " << kill << ": lost " << key;
             }
         }
