@@ -21,6 +21,7 @@
 #include "game/vehicle/DestinationScript.h"
 #include "tests/game/state_fixture.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/ShippedStages.h"
 #include "tests/support/TempDir.h"
 #include "tools/cli/Levels.h"
 #include "tools/cli/Sim.h"
@@ -255,11 +256,8 @@ TEST(LevelsTool, ModelAnswersOfEveryShippedStageClearInTheGame) {
     const int stages = Travane::catalogue::StageCount();
     for (int n = 1; n <= stages; ++n) {
         SCOPED_TRACE("stage " + std::to_string(n));
-        engine::Resources::SetRoot(engine::Resources::DefaultRoot());
-        auto path = content::stages::StageFilePath(n);
-        ASSERT_TRUE(path.has_value());
-        std::vector<content::stages::StageError> errors;
-        auto def = content::stages::LoadStageFile(*path, errors);
+        ASSERT_TRUE(content::stages::StageFilePath(n).has_value());
+        auto def = test_support::ShippedStage(n);
         ASSERT_TRUE(def.has_value());
         content::stages::SolveResult r = content::stages::SolveStage(*def);
         ASSERT_TRUE(r.solvable);

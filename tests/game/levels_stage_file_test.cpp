@@ -15,6 +15,7 @@
 #include "engine/core/Text.h"
 #include "engine/platform/Resources.h"
 #include "game/Catalogue.h"
+#include "tests/support/ShippedStages.h"
 
 namespace {
 
@@ -364,16 +365,6 @@ std::string Fixture(const std::string& input, const std::string& grid, const std
         "MainCameraAngle": [0, 0, 0]}})";
 }
 
-std::optional<StageDef> ShippedStage(int n) {
-    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
-    auto path = StageFilePath(n);
-    if (!path) {
-        return std::nullopt;
-    }
-    std::vector<StageError> errors;
-    return LoadStageFile(*path, errors);
-}
-
 bool SamePlacements(const std::vector<Placement>& a, const std::vector<Placement>& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](const Placement& p, const Placement& q) {
@@ -389,7 +380,7 @@ bool SamePlacements(const std::vector<Placement>& a, const std::vector<Placement
 TEST(LevelsModel, ForkingSearchAgreesWithReplayingEveryPlacement) {
     std::vector<std::pair<std::string, StageDef>> stages;
     for (int n = 1; n <= Travane::catalogue::StageCount(); ++n) {
-        auto s = ShippedStage(n);
+        auto s = test_support::ShippedStage(n);
         ASSERT_TRUE(s.has_value()) << "stage " << n;
         stages.emplace_back("stage " + std::to_string(n), *s);
     }
@@ -460,10 +451,9 @@ TEST(LevelsShippedStages, EveryStageIsValidAndSolvable) {
     const int count = Travane::catalogue::StageCount();
     EXPECT_EQ(count, 11); // the shipped stage files
     for (int n = 1; n <= count; ++n) {
-        auto path = StageFilePath(n);
-        ASSERT_TRUE(path.has_value()) << "stage " << n;
+        ASSERT_TRUE(StageFilePath(n).has_value()) << "stage " << n;
         std::vector<StageError> errors;
-        auto s = LoadStageFile(*path, errors);
+        auto s = test_support::ShippedStage(n, &errors);
         ASSERT_TRUE(s.has_value()) << errors[0].ToString();
         EXPECT_TRUE(ValidateStage(*s).empty()) << "stage " << n << ": " << ValidateStage(*s)[0].ToString();
         SolveResult r = SolveStage(*s);

@@ -9,6 +9,8 @@
 #include "content/stages/StageFile.h"
 #include "content/stages/StageModel.h"
 #include "engine/platform/Resources.h"
+#include "game/Catalogue.h"
+#include "tests/support/ShippedStages.h"
 #include "tools/cli/Sim.h"
 #include "tools/cli/SimScript.h"
 
@@ -71,13 +73,10 @@ TEST_P(LowFrameRate, EveryStageClearsAtTheGameTimeItClearsAtSixtyFrames) {
     const int fps = GetParam();
     const double frame = 1.0 / fps;
     const double step = 0.02;
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= Travane::catalogue::StageCount(); ++n) {
         SCOPED_TRACE("stage " + std::to_string(n) + " at " + std::to_string(fps) + " fps");
-        engine::Resources::SetRoot(engine::Resources::DefaultRoot());
-        auto path = content::stages::StageFilePath(n);
-        ASSERT_TRUE(path.has_value());
-        std::vector<content::stages::StageError> errors;
-        auto def = content::stages::LoadStageFile(*path, errors);
+        ASSERT_TRUE(content::stages::StageFilePath(n).has_value());
+        auto def = test_support::ShippedStage(n);
         ASSERT_TRUE(def.has_value());
         const content::stages::SolveResult solved = content::stages::SolveStage(*def);
         ASSERT_TRUE(solved.solvable);
