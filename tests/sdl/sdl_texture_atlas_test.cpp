@@ -80,7 +80,9 @@ protected:
 
 TEST_F(SdlTextureAtlas, PicturesArePlacedApartOnTheirPagesAndLargeOnesAreLeftOut) {
     TextureAtlas atlas(renderer_);
-    EXPECT_EQ(atlas.White(), nullptr);
+    // Plain fills draw from the white spot from the start, before any picture is placed.
+    ASSERT_NE(atlas.White(), nullptr);
+    const SDL_Texture* firstPage = atlas.White()->page;
     struct Placed {
         const TextureAtlas::View* view;
         int w, h;
@@ -95,7 +97,7 @@ TEST_F(SdlTextureAtlas, PicturesArePlacedApartOnTheirPagesAndLargeOnesAreLeftOut
         ASSERT_NE(handle, nullptr) << "picture " << i;
         placed.push_back({atlas.Find(handle), w, h});
     }
-    ASSERT_NE(atlas.White(), nullptr);
+    EXPECT_EQ(placed[0].view->page, firstPage) << "the first picture shares the white spot's page";
     const float side = TextureAtlas::kPageSide;
     for (size_t i = 0; i < placed.size(); ++i) {
         const TextureAtlas::View& a = *placed[i].view;
@@ -128,6 +130,14 @@ TEST_F(SdlTextureAtlas, PicturesArePlacedApartOnTheirPagesAndLargeOnesAreLeftOut
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
     EXPECT_EQ(atlas.Find(plain), nullptr);
     SDL_DestroyTexture(plain);
+
+    SDL_Surface* small = Picture(8, 8);
+    const SDL_Texture* kept = atlas.Add(small);
+    SDL_FreeSurface(small);
+    ASSERT_NE(kept, nullptr);
+    atlas.Clear();
+    EXPECT_EQ(atlas.Find(kept), nullptr) << "Clear drops every picture";
+    EXPECT_NE(atlas.White(), nullptr) << "and makes the white spot's page again";
 }
 
 TEST_F(SdlTextureAtlas, APictureDrawnFromItsPageLooksAsFromATextureOfItsOwn) {

@@ -266,7 +266,11 @@ void DestroyTexture(SDL_Texture* texture) {
     SDL_DestroyTexture(texture);
 }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() {
     DestroyTexture(white_);
@@ -328,9 +332,7 @@ void Painter::Triangles(std::span<const Vertex> vertices, SDL_Texture* texture) 
     }
     std::vector<SDL_Vertex>& v = sdlVertices_;
     v.clear();
-    SDL_RendererInfo info;
-    const bool software =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool software = software_;
     // A picture on the atlas is drawn from its page (its texture coordinates moved to its place there),
     // and so is a plain fill, from the white spot: the bound texture then stays the same.
     const TextureAtlas::View* view = nullptr;
@@ -509,11 +511,13 @@ void Painter::FillBars(Color color) const {
     SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_Color k = ToSdl(color);
-    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    // As plain quads, so that on GL they are drawn from the atlas's white spot like every other fill.
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) {
-            SDL_RenderFillRect(renderer_, &bar);
+            const float x0 = static_cast<float>(bar.x), y0 = static_cast<float>(bar.y);
+            const float x1 = x0 + static_cast<float>(bar.w), y1 = y0 + static_cast<float>(bar.h);
+            const Vec2 corners[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+            Quad(corners, color);
         }
     }
     SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);

@@ -40,6 +40,8 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Whether the renderer is SDL's software renderer (drawing on the CPU into the window's pixels).
+    bool Software() const { return software_; }
     // Textures that are handles of this atlas are drawn from their page, and plain fills from its white
     // spot, so that a frame seldom changes the bound texture (nullptr: every texture is its own).
     void UseAtlas(const TextureAtlas* atlas) { atlas_ = atlas; }
@@ -69,6 +71,7 @@ private:
     SDL_Texture* Source(SDL_Texture* texture, int flip, bool scaled, bool turned) const;
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     const TextureAtlas* atlas_ = nullptr;
     TextureCache* tints_ = nullptr;
     // Kept from call to call so that drawing allocates nothing in a steady frame.

@@ -14,11 +14,20 @@ constexpr int kWhiteSide = 4; // the white spot, sampled in its middle
 
 } // namespace
 
+TextureAtlas::TextureAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
+    AddPage();
+}
+
 TextureAtlas::~TextureAtlas() {
-    Clear();
+    Drop();
 }
 
 void TextureAtlas::Clear() {
+    Drop();
+    AddPage();
+}
+
+void TextureAtlas::Drop() {
     for (auto& [handle, view] : views_) {
         SDL_DestroyTexture(const_cast<SDL_Texture*>(handle));
     }

@@ -32,7 +32,10 @@ public:
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     };
 
-    explicit TextureAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // The first page, with the white spot on it, is made with the atlas (and again by Clear), so that
+    // plain fills are drawn from it from the first frame on: a fill without a texture would be drawn
+    // by a shader of its own, which Mesa's llvmpipe sets up (milliseconds) the first time it is used.
+    explicit TextureAtlas(SDL_Renderer* renderer);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
@@ -42,12 +45,14 @@ public:
     SDL_Texture* Add(const SDL_Surface* picture);
     // The place of a handle's picture; nullptr for a texture that is not a handle of this atlas.
     const View* Find(const SDL_Texture* handle) const;
-    // A white spot on the first page, for plain fills drawn without changing texture (nullptr before
-    // the first picture).
+    // A white spot on the first page, for plain fills drawn without changing texture (nullptr when the
+    // renderer could not make the page).
     const View* White() const { return pages_.empty() ? nullptr : &white_; }
+    // Drops every picture and page, and makes the first page again.
     void Clear();
 
 private:
+    void Drop();
     struct Page {
         SDL_Texture* texture = nullptr;
         int shelfX = 0, shelfY = 0, shelfHeight = 0; // the open shelf, filled from the left

@@ -535,7 +535,7 @@ void WorldDrawer::Draw(World& world) {
     while (ground < items_.size() && items_[ground].ground) {
         ++ground;
     }
-    size_t held = StaticLayer(ground, bg);
+    size_t held = painter_.Software() ? StaticLayer(ground, bg) : 0;
     DrawItems(held, items_.size());
     lastItems_ = items_.size();
     lastLayerItems_ = held;

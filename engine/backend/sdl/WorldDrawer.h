@@ -5,11 +5,13 @@
 // holds for its id (a plain box when there is none), an effect by the look of its effect id. Flat things on
 // the ground are drawn first, in height and then creation order; everything else is sorted back to front by
 // its depth in front of the camera. Textured faces are split into an odd grid so that their pictures follow
-// the perspective. The ground items that stay as they were from one frame to the next (grass, roads,
-// still shadows) are drawn once into the static layer, a texture at the window's size, and copied
-// opaque and unscaled each frame; the items are still made and compared every frame, so a change shows
-// in the frame it happens, and the layer is drawn again once the change holds still. Faces wholly off
-// the screen are skipped.
+// the perspective. On the software renderer the ground items that stay as they were from one frame to
+// the next (grass, roads, still shadows) are drawn once into the static layer, a texture at the
+// window's size, and copied opaque and unscaled each frame; the items are still made and compared
+// every frame, so a change shows in the frame it happens, and the layer is drawn again once the change
+// holds still. On GL the ground goes out each frame as batched triangles, which cost it no more than
+// copying the layer would, while the layer would hold a window-sized render target (2 MB at 540 x 960)
+// and a second pipeline (drawing into a texture). Faces wholly off the screen are skipped.
 #pragma once
 
 #include <string>
