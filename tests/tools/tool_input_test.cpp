@@ -143,6 +143,11 @@ TEST_F(ToolInput, BadFilesFoldersAndOptionsAreExitTwoWithAMessage) {
         {"play --frames 99999999999999999999", "--frames"},
         {"play --frames 0", "--frames"},
         {"play --data-dir " + file + " --frames 1", "is not a folder"},
+        {"play --script /dev/zero --frames 1", "is not a regular file"},
+        {"play --script " + Write("bad.sim", "boot\nfly 3\n") + " --frames 1", "bad.sim:2:"},
+        {"play --script " + Write("noboot.sim", "store-int CoinCount 5\n") + " --frames 1 --data-dir " +
+             (dir_ / "noboot").string(),
+         "does not boot the game"},
 #endif
     };
     for (const Case& c : cases) {
@@ -169,6 +174,26 @@ TEST_F(ToolInput, BadFilesFoldersAndOptionsAreExitTwoWithAMessage) {
         }
     }
 }
+
+#ifdef FIRELANE_HAVE_SDL
+// `play --script` runs the script on the data folder first and plays on from where it ends: what the
+// script saved is in the folder, and a failed expectation stops before the window loop.
+TEST_F(ToolInput, PlayGoesOnFromWhereItsScriptEnds) {
+    const std::string data = (dir_ / "data").string();
+    const std::string script = Write("coins.sim", "store-int CoinCount 4321\nboot\nframes 2\n");
+    Result played = RunTool("play --script " + script + " --frames 3 --data-dir " + data);
+    EXPECT_EQ(played.exit, 0) << played.output;
+    EXPECT_NE(played.output.find("3 frames"), std::string::npos) << played.output;
+    const std::string check = Write("check.sim", "boot\nexpect store.CoinCount == 4321\n");
+    Result kept = RunTool("sim --data-dir " + data + " " + check);
+    EXPECT_EQ(kept.exit, 0) << kept.output;
+
+    const std::string wrong = Write("wrong.sim", "boot\nexpect scene == Nowhere\n");
+    Result failed = RunTool("play --script " + wrong + " --frames 3 --data-dir " + data);
+    EXPECT_EQ(failed.exit, 1) << failed.output;
+    EXPECT_EQ(failed.output.find("3 frames"), std::string::npos) << failed.output;
+}
+#endif
 
 // Stage files that once crashed every tool that loads them: nesting 90,000 lists deep (the stack
 // overflowed) and a non-ASCII cell (its message split the character). `levels check` refuses them

@@ -1,8 +1,12 @@
-// `firelane play`: boots the game through the mid-end, then drives it from the window in real time.
+// `firelane play`: boots the game through the mid-end (or runs a scenario script that boots it), then
+// drives it from the window in real time.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -14,7 +18,9 @@
 #include "game/Catalogue.h"
 #include "host/GameHost.h"
 #include "tools/cli/CliSupport.h"
+#include "tools/cli/Sim.h"
 #include "tools/front/FrontEnd.h"
+#include "tools/front/ScriptFile.h"
 #include "tools/front/WindowSize.h"
 
 namespace firelane::front {
@@ -30,6 +36,7 @@ int RunPlay(int argc, char** argv) {
     int64_t maxFrames = 0;
     int fps = -1; // not given
     std::string lang;
+    std::string scriptFile;
     app.add_option("--data-dir", dataDir,
                    "keep the saved progress in this folder (default: the user's data folder)");
     app.add_option("--seed", seed, "random seed, 0 to 4294967295 (default 0: one from the clock)");
@@ -45,6 +52,9 @@ int RunPlay(int argc, char** argv) {
                    "frames per second where vsync does not pace the window, 0 to 1000 (default: the "
                    "display's refresh rate, 60 where unknown; 0 for no cap)")
         ->check(CLI::Range(0, 1000));
+    app.add_option("--script", scriptFile,
+                   "run this scenario script (at most 1 MB; it boots the game) at once, then play on in the "
+                   "window from where it ends, under its settings (seed, clock, language)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -55,6 +65,10 @@ int RunPlay(int argc, char** argv) {
     if (!ParseWindowSize(window, width, height)) {
         std::cerr << "firelane play: --window wants WxH with sizes from 64 to 8192, got \"" << window
                   << "\"\n";
+        return 2;
+    }
+    SimScript script;
+    if (!scriptFile.empty() && !LoadScript(scriptFile, "firelane play", script)) {
         return 2;
     }
     std::string why;
@@ -90,21 +104,55 @@ int RunPlay(int argc, char** argv) {
         std::cerr << "firelane play: " << bad << "\n";
         return 2;
     }
-    GameHostOptions game;
-    game.dataDir = data;
-    game.seed =
-        seed != 0 ? seed : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    if (!lang.empty()) {
-        game.language = lang == "ja" ? engine::System::Language::Japanese : engine::System::Language::English;
-    } // otherwise the system's locale
-    GameHost host(game);
-    // The save's checkpoints wait for the disk; the ones asked for while the game boots are made once
-    // its first frame is on the screen.
-    engine::KeyValueStore::Current().HoldFlushes();
-    if (!host.Boot(error)) {
-        std::cerr << "firelane play: " << error << "\n";
-        return 1;
+    std::optional<GameHost> own;
+    std::ostringstream dumps; // snapshots a script prints are not the window's business
+    std::unique_ptr<SimRunner> runner;
+    GameHost* game = nullptr;
+    if (!scriptFile.empty()) {
+        SimOptions sim;
+        sim.dataDir = data;
+        if (seed != 0) {
+            sim.seed = seed;
+        }
+        sim.japanese = lang == "ja";
+        try {
+            runner = std::make_unique<SimRunner>(sim, dumps, std::cerr);
+            if (int rc = runner->Run(script, scriptFile); rc != kSimOk) {
+                return rc;
+            }
+        } catch (const StopRequestedError& e) {
+            std::cerr << "firelane play: " << e.what() << "\n";
+            return StoppedExitCode();
+        } catch (const std::exception& e) {
+            std::cerr << "firelane play: " << scriptFile << ": " << e.what() << "\n";
+            return 1;
+        }
+        if (!runner->Host().Booted()) {
+            std::cerr << "firelane play: " << scriptFile << ": the script does not boot the game ('boot')\n";
+            return 2;
+        }
+        engine::log::SetEcho(true); // the runner kept the script's lines to itself
+        game = &runner->Host();
+    } else {
+        GameHostOptions options;
+        options.dataDir = data;
+        options.seed =
+            seed != 0 ? seed
+                      : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        if (!lang.empty()) {
+            options.language =
+                lang == "ja" ? engine::System::Language::Japanese : engine::System::Language::English;
+        } // otherwise the system's locale
+        game = &own.emplace(options);
+        // The save's checkpoints wait for the disk; the ones asked for while the game boots are made
+        // once its first frame is on the screen.
+        engine::KeyValueStore::Current().HoldFlushes();
+        if (!game->Boot(error)) {
+            std::cerr << "firelane play: " << error << "\n";
+            return 1;
+        }
     }
+    GameHost& host = *game;
     engine::sdl::SdlApp::InstallUriOpener();
 
     using Clock = std::chrono::steady_clock;

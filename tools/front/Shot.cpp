@@ -13,24 +13,10 @@
 #include "tools/cli/Sim.h"
 #include "tools/cli/SimScript.h"
 #include "tools/front/FrontEnd.h"
+#include "tools/front/ScriptFile.h"
 #include "tools/front/WindowSize.h"
 
 namespace firelane::front {
-
-namespace {
-
-bool Parse(const std::string& text, const std::string& name, SimScript& out) {
-    SimParseError error;
-    auto script = ParseSimScript(text, error);
-    if (!script) {
-        std::cerr << name << ":" << error.line << ": " << error.message << "\n";
-        return false;
-    }
-    out = std::move(*script);
-    return true;
-}
-
-} // namespace
 
 int RunShot(int argc, char** argv) {
     CLI::App app{"Renders a scene or a stage offscreen to PNG", "firelane shot"};
@@ -79,23 +65,18 @@ int RunShot(int argc, char** argv) {
         prefix << "store-int NowLevel " << stage << "\nstore-int StageNum " << stage << "\n";
     }
     SimScript script;
-    if (!Parse(prefix.str(), "firelane shot", script)) {
+    if (!ParseScript(prefix.str(), "firelane shot", script)) {
         return 2;
     }
     if (!scriptFile.empty()) {
-        std::string text, readError;
-        if (!ReadSmallFile(scriptFile, kMaxScriptBytes, text, readError)) {
-            std::cerr << "firelane shot: " << readError << "\n";
-            return 2;
-        }
         SimScript body;
-        if (!Parse(text, scriptFile, body)) {
+        if (!LoadScript(scriptFile, "firelane shot", body)) {
             return 2;
         }
         script.commands.insert(script.commands.end(), body.commands.begin(), body.commands.end());
     } else {
         SimScript boot;
-        Parse("boot\n", "firelane shot", boot);
+        ParseScript("boot\n", "firelane shot", boot);
         script.commands.insert(script.commands.end(), boot.commands.begin(), boot.commands.end());
     }
     if (frames < 0) {
