@@ -1,13 +1,15 @@
 // Offscreen rendering: every scene draws, known pixels show what the state says, Japanese text has glyphs.
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -431,7 +433,7 @@ TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
     };
     std::vector<bool> fire = inkOf("火");
     std::vector<bool> quench = inkOf("消"); // both kanji are in the game's texts, so in its cut font
-    std::vector<bool> missing = inkOf("\xEF\xBF\xBF"); // U+FFFF: no font has it, so it shows the box
+    std::vector<bool> missing = inkOf("\xEF\xBF\xBF"); // U+FFFF: no font has it, so it draws nothing
     auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
     auto differ = [](const std::vector<bool>& a, const std::vector<bool>& b) {
         long n = 0;
@@ -443,7 +445,7 @@ TEST_F(SdlRender, JapaneseTextDrawsDistinctGlyphsNotBoxes) {
     EXPECT_GT(count(fire), 100);
     EXPECT_GT(count(quench), 100);
     EXPECT_GT(differ(fire, quench), 200) << "two kanji drew the same picture";
-    EXPECT_GT(differ(fire, missing), 200) << "the kanji looks like the missing-glyph box";
+    EXPECT_EQ(count(missing), 0) << "a character without a glyph drew ink";
     EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
 }
 
@@ -459,8 +461,11 @@ TEST_F(SdlRender, TheCutFontIsOpenedAndHoldsEveryCharacterOfTheTexts) {
         ASSERT_TRUE(fonts.Available());
         EXPECT_EQ(fs::path(fonts.FontFile()), fs::canonical(cut));
     }
-    TTF_Font* face = TTF_OpenFont(cut.c_str(), 32);
-    ASSERT_NE(face, nullptr) << TTF_GetError();
+    std::ifstream file(cut, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    stbtt_fontinfo face{};
+    ASSERT_NE(stbtt_InitFont(&face, bytes.data(), 0), 0) << cut;
     const std::optional<std::string> texts = Resources::LoadText("Framework/CSV/Language");
     ASSERT_TRUE(texts.has_value());
     std::set<Uint32> missing;
@@ -472,11 +477,10 @@ TEST_F(SdlRender, TheCutFontIsOpenedAndHoldsEveryCharacterOfTheTexts) {
             c = (c << 6) | (static_cast<unsigned char>((*texts)[i + k]) & 0x3F);
         }
         i += n;
-        if (c >= 0x20 && TTF_GlyphIsProvided32(face, c) == 0) {
+        if (c >= 0x20 && stbtt_FindGlyphIndex(&face, static_cast<int>(c)) == 0) {
             missing.insert(c);
         }
     }
-    TTF_CloseFont(face);
     EXPECT_TRUE(missing.empty()) << missing.size() << " characters of the texts are not in the cut, first U+"
                                  << std::hex << *missing.begin();
 
@@ -520,6 +524,173 @@ TEST_F(SdlRender, TextWrapsAtSpacesOrBetweenJapaneseCharactersAndKeepsLineBreaks
     }
     auto broken = fonts.Wrap("Thank\nyou", px, false, 0);
     EXPECT_EQ(broken, (std::vector<std::string>{"Thank", "you"}));
+}
+
+// Fonts on a software renderer of their own, whose line textures can be read back: the alpha that a
+// line's texture carries, and the bounds of its ink.
+struct LineReader {
+    explicit LineReader(const std::string& regular = {}, const std::string& bold = {})
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, 2048, 320, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface),
+          renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer),
+          fonts(regular.empty() ? sdl::FontCache(renderer.get())
+                                : sdl::FontCache(renderer.get(), regular, bold)) {}
+    struct Ink {
+        int top = -1, bottom = -1, left = -1, right = -1; // rows and columns with coverage, -1 without
+        long covered = 0;                                 // pixels with more than half coverage
+        bool white = true;                                // every covered pixel is white
+    };
+    Ink Read(const sdl::FontCache::Line& line) {
+        EXPECT_LE(line.width, surface->w);
+        EXPECT_LE(line.height, surface->h);
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 0);
+        SDL_RenderClear(renderer.get());
+        SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect to{0, 0, line.width, line.height};
+        SDL_RenderCopy(renderer.get(), line.texture, nullptr, &to);
+        SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderFlush(renderer.get());
+        Ink ink;
+        for (int y = 0; y < std::min(line.height, surface->h); ++y) {
+            for (int x = 0; x < std::min(line.width, surface->w); ++x) {
+                Uint8 r = 0, g = 0, b = 0, a = 0;
+                SDL_GetRGBA(static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x],
+                            surface->format, &r, &g, &b, &a);
+                if (a == 0) {
+                    continue;
+                }
+                ink.top = ink.top < 0 ? y : ink.top;
+                ink.bottom = y;
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.covered += a > 127 ? 1 : 0;
+                ink.white = ink.white && r == 255 && g == 255 && b == 255;
+            }
+        }
+        return ink;
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface;
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer;
+    sdl::FontCache fonts;
+};
+
+// A line is measured as wide as it is rendered, for Latin, Japanese, mixed texts and spaces at every
+// size, regular and bold; it is as high as the font's line (or a pixel more) and its ink is white.
+TEST_F(SdlRender, AMeasuredLineIsAsWideAsTheRenderedOneAndItsInkFitsInIt) {
+    LineReader reader;
+    sdl::FontCache& fonts = reader.fonts;
+    ASSERT_TRUE(fonts.Available());
+    const char* texts[] = {"Play",          "Try again or skip this level", "ガチャを回す", "火を消せ！",
+                           "コイン x 120",  " leading and trailing ",       "jump",         "Wy Ty AV",
+                           "ステージ 12 ★", "\xEF\xBF\xBF missing"};
+    for (const int px : {13, 32, 77}) {
+        for (const bool bold : {false, true}) {
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::string(text) + " at " + std::to_string(px) + (bold ? " bold" : ""));
+                const sdl::FontCache::Line* line = fonts.Render(text, px, bold);
+                ASSERT_NE(line, nullptr);
+                EXPECT_EQ(fonts.Measure(text, px, bold), line->width);
+                // Noto Sans CJK has no line gap: the line skip is the ascent to descent, and a glyph
+                // reaching past them (a descender at a size where the rounding loses part of the
+                // descent) makes the line taller instead of being cut.
+                EXPECT_GE(line->height, fonts.LineHeight(px, bold));
+                EXPECT_LE(line->height, fonts.LineHeight(px, bold) + 1);
+                const LineReader::Ink ink = reader.Read(*line);
+                ASSERT_GE(ink.top, 0) << "no ink";
+                EXPECT_TRUE(ink.white);
+            }
+        }
+    }
+    // A pixel size is the height of the font's em: a full-width kana advances by exactly that.
+    EXPECT_EQ(fonts.Measure("ガチャを回す", 40, false), 6 * 40);
+    EXPECT_EQ(fonts.LineHeight(40, false), 58) << "(1160 + 288) / 1000 of the em, rounded up";
+    EXPECT_GT(fonts.Measure("Play", 40, true), fonts.Measure("Play", 40, false)) << "the bold face is wider";
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
+}
+
+// A font file that is missing, cut short or no font at all is an error naming it, and no text is drawn.
+TEST_F(SdlRender, AFontFileThatCannotBeReadIsLoggedAndDrawsNoText) {
+    const test_support::TempDir dir("fonts");
+    const fs::path cut = Resources::ResolveBuilt("Font/NotoSansCJK-Regular.otf", {""})
+                             .value_or(fs::path("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
+    ASSERT_TRUE(fs::exists(cut));
+    {
+        std::ifstream in(cut, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(dir / "short.otf", std::ios::binary) << head;
+        std::ofstream(dir / "text.ttf", std::ios::binary) << "not a font at all, just some words in a file";
+    }
+    struct Case {
+        std::string file;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {(dir / "missing.ttf").string(), "sdl: cannot open font " + (dir / "missing.ttf").string()},
+        {(dir / "short.otf").string(), "sdl: cannot read font " + (dir / "short.otf").string()},
+        {(dir / "text.ttf").string(), "sdl: cannot read font " + (dir / "text.ttf").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LineReader reader(c.file);
+        EXPECT_FALSE(reader.fonts.Available());
+        EXPECT_EQ(reader.fonts.FontFile(), "");
+        EXPECT_EQ(reader.fonts.Render("火を消せ", 32, false), nullptr);
+        EXPECT_EQ(reader.fonts.Render("Play", 32, true), nullptr);
+        EXPECT_EQ(reader.fonts.Measure("Play", 32, false), 0);
+        const std::vector<std::string> errors = SdlErrors();
+        ASSERT_EQ(errors.size(), 1u) << "logged once, not once per text";
+        EXPECT_EQ(errors[0].rfind(c.logged, 0), 0u) << errors[0];
+    }
+}
+
+// The system's faces, as a build without its own cut uses them: a 20 MB collection (face 0) and a
+// TrueType file with no bold, each copied away so that the cache is pointed at a file of its own. The
+// file is mapped, not read into the heap; bold without a bold file is the regular glyphs widened.
+TEST_F(SdlRender, TheSystemsFontFilesAreMappedAndWithoutABoldFaceBoldIsEmboldened) {
+    const test_support::TempDir dir("fonts");
+    struct Case {
+        const char* system;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Noto.ttc"},
+        {"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf", "VL-PGothic.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        ASSERT_TRUE(fs::exists(c.system)) << "scripts/setup-deps installs fonts-noto-cjk and fonts-vlgothic";
+        const fs::path copy = dir / c.copy;
+        fs::copy_file(c.system, copy);
+        {
+            LineReader reader(copy.string());
+            sdl::FontCache& fonts = reader.fonts;
+            ASSERT_TRUE(fonts.Available());
+            EXPECT_EQ(fonts.FontFile(), copy.string());
+            std::ifstream maps("/proc/self/maps");
+            const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                                     std::istreambuf_iterator<char>());
+            EXPECT_NE(mapped.find(copy.string()), std::string::npos) << "the font file is not mapped";
+            for (const char* text : {"火を消せ！", "Ågjpqy Stage 12"}) {
+                SCOPED_TRACE(text);
+                const sdl::FontCache::Line* regular = fonts.Render(text, 48, false);
+                ASSERT_NE(regular, nullptr);
+                const LineReader::Ink thin = reader.Read(*regular);
+                const int regularWidth = regular->width;
+                EXPECT_EQ(fonts.Measure(text, 48, false), regularWidth);
+                EXPECT_GE(thin.top, 0) << "no ink";
+                const sdl::FontCache::Line* bold = fonts.Render(text, 48, true);
+                ASSERT_NE(bold, nullptr);
+                const LineReader::Ink thick = reader.Read(*bold);
+                EXPECT_EQ(fonts.Measure(text, 48, true), bold->width);
+                EXPECT_GT(bold->width, regularWidth);
+                EXPECT_GT(thick.covered, thin.covered * 11 / 10) << "bold is not heavier";
+            }
+        }
+        std::ifstream maps("/proc/self/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(mapped.find(copy.string()), std::string::npos) << "the mapping outlived the cache";
+    }
+    EXPECT_EQ(SdlErrors(), std::vector<std::string>{});
 }
 
 TEST_F(SdlRender, TheFirstStageShowsRoadOnItsTilesAndGrassBesideThem) {

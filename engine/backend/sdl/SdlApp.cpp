@@ -2,7 +2,6 @@
 #include "engine/backend/sdl/SdlApp.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <chrono>
 #include <cstdio>
@@ -147,9 +146,6 @@ bool SdlApp::Open(const Options& options, std::string& error) {
         return false;
     }
     m.ownsSdl = true;
-    if (TTF_Init() != 0) {
-        log::Error(std::string("sdl: fonts unavailable: ") + TTF_GetError());
-    }
     Uint32 flags = options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (options.fullscreen && !options.offscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -265,9 +261,6 @@ void SdlApp::Close() {
         m.window = nullptr;
     }
     if (m.ownsSdl) {
-        if (TTF_WasInit() != 0) {
-            TTF_Quit();
-        }
         SDL_Quit();
         m.ownsSdl = false;
     }
