@@ -13,7 +13,6 @@ find_package(SDL2 CONFIG REQUIRED)
 # is on: an empty target answers for it.
 add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
 
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${FIRELANE_WEB_SYSROOT}/lib/libsqlite3.a
@@ -25,7 +24,7 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FIRELANE_WEB_SYSROOT}/include)
 # The static builds name their targets NAME-static; the game links them by their plain names.
-foreach(target SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
+foreach(target SDL2::SDL2 SDL2_image::SDL2_image)
   if(NOT TARGET ${target} AND TARGET ${target}-static)
     add_library(${target} ALIAS ${target}-static)
   endif()

@@ -21,7 +21,7 @@ set(FIRELANE_WEB_LINK_OPTIONS
 add_executable(firelane_web tools/web/WebMain.cpp)
 set_target_properties(firelane_web PROPERTIES OUTPUT_NAME firelane SUFFIX .js)
 target_compile_options(firelane_web PRIVATE ${FIRELANE_WARNINGS})
-target_link_libraries(firelane_web PRIVATE firelane_cli engine_sdl SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
+target_link_libraries(firelane_web PRIVATE firelane_cli engine_sdl SDL2_image::SDL2_image)
 target_link_options(firelane_web PRIVATE ${FIRELANE_WEB_LINK_OPTIONS}
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=_main,_firelane_snapshot,_firelane_screen_point,_firelane_visibility_changed,_firelane_time_frames,_firelane_open_uri

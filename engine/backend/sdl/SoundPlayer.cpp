@@ -1,83 +1,75 @@
-// SDL_mixer playback of the frame's sound events, silent when no device opens.
+// Playback of the frame's sound events on SDL's audio device, silent when no device opens.
 #include "engine/backend/sdl/SoundPlayer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/backend/sdl/SharedLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
 
 namespace {
 
-// SDL_mixer, and the fourteen codec and synthesiser libraries only it needs, are loaded with the first
-// sound rather than linked: a game that has made no sound yet neither maps them (about 2 MB resident)
-// nor pays for loading them at start-up (about 8 ms before main).
-struct Mixer {
-    void* library = nullptr;
-    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
-    int (*AllocateChannels)(int) = nullptr;
-    int (*HaltChannel)(int) = nullptr;
-    void (*FreeChunk)(Mix_Chunk*) = nullptr;
-    void (*CloseAudio)() = nullptr;
-    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int) = nullptr;
-    int (*Playing)(int) = nullptr;
-    Mix_Chunk* (*GetChunk)(int) = nullptr;
-    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
-    int (*Volume)(int, int) = nullptr;
-    void (*Pause)(int) = nullptr;
-    void (*Resume)(int) = nullptr;
+constexpr int kDeviceChannels = 2;
+constexpr Uint16 kDeviceFrames = 1024;
+
+// Reads a WAV file and converts it to 16-bit samples at the device's rate, keeping a mono file mono (the
+// mixer plays it on both sides: half the memory of a stereo copy); null with the reason in SDL_GetError.
+std::unique_ptr<MixSound> ReadWav(const std::string& file) {
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (in == nullptr) {
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (SDL_LoadWAV_RW(in, 1, &spec, &data, &bytes) == nullptr) {
+        return nullptr;
+    }
+    auto sound = std::make_unique<MixSound>();
+    sound->channels = spec.channels == 1 ? 1 : kDeviceChannels;
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(sound->channels), SoundPlayer::kRate) < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf =
+        static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult)));
+    if (cvt.buf == nullptr) {
+        SDL_FreeWAV(data);
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    std::memcpy(cvt.buf, data, bytes);
+    SDL_FreeWAV(data);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(cvt.buf);
+        return nullptr;
+    }
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(sound->channels);
+    const size_t frames = static_cast<size_t>(cvt.len_cvt) / frameBytes;
+    sound->samples.resize(frames * static_cast<size_t>(sound->channels));
+    std::memcpy(sound->samples.data(), cvt.buf, frames * frameBytes);
+    SDL_free(cvt.buf);
+    return sound;
+}
+
+// Holds the audio device's lock for a scope: the device's thread is not mixing meanwhile.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
 };
-
-Mixer& Mix() {
-    static Mixer mixer;
-    return mixer;
-}
-
-bool LoadMixer() {
-    Mixer& m = Mix();
-    if (m.library != nullptr) {
-        return true;
-    }
-#ifdef __EMSCRIPTEN__
-    // The browser build links SDL_mixer statically: the functions are taken as they are.
-    static int linked = 0;
-    m.library = &linked;
-    bool ok = true;
-    auto get = [](auto& fn, auto linkedFn) { fn = linkedFn; };
-#define FIRELANE_MIX_FUNCTION(name) name
-#else
-    m.library = LoadFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"});
-    if (m.library == nullptr) {
-        return false;
-    }
-    bool ok = true;
-    auto get = [&](auto& fn, const char* symbol) { ResolveFunction(m.library, fn, symbol, ok); };
-#define FIRELANE_MIX_FUNCTION(name) #name
-#endif
-    get(m.OpenAudio, FIRELANE_MIX_FUNCTION(Mix_OpenAudio));
-    get(m.AllocateChannels, FIRELANE_MIX_FUNCTION(Mix_AllocateChannels));
-    get(m.HaltChannel, FIRELANE_MIX_FUNCTION(Mix_HaltChannel));
-    get(m.FreeChunk, FIRELANE_MIX_FUNCTION(Mix_FreeChunk));
-    get(m.CloseAudio, FIRELANE_MIX_FUNCTION(Mix_CloseAudio));
-    get(m.LoadWAV_RW, FIRELANE_MIX_FUNCTION(Mix_LoadWAV_RW));
-    get(m.Playing, FIRELANE_MIX_FUNCTION(Mix_Playing));
-    get(m.GetChunk, FIRELANE_MIX_FUNCTION(Mix_GetChunk));
-    get(m.PlayChannelTimed, FIRELANE_MIX_FUNCTION(Mix_PlayChannelTimed));
-    get(m.Volume, FIRELANE_MIX_FUNCTION(Mix_Volume));
-    get(m.Pause, FIRELANE_MIX_FUNCTION(Mix_Pause));
-    get(m.Resume, FIRELANE_MIX_FUNCTION(Mix_Resume));
-#undef FIRELANE_MIX_FUNCTION
-    if (!ok) {
-        SDL_UnloadObject(m.library);
-        m = Mixer{};
-    }
-    return ok;
-}
 
 } // namespace
 
@@ -85,23 +77,39 @@ SoundPlayer::~SoundPlayer() {
     Close();
 }
 
+void SDLCALL SoundPlayer::Fill(void* mixer, Uint8* stream, int bytes) {
+    // The device was opened as 16-bit stereo with no format changes allowed: SDL converts from it.
+    static_cast<SoundMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream),
+                                         bytes / static_cast<int>(sizeof(int16_t) * kDeviceChannels));
+}
+
 bool SoundPlayer::Open() {
     if (tried_) {
         return open_;
     }
     tried_ = true;
-    if (!LoadMixer()) {
-        log::Error(std::string("sdl: no sound (SDL_mixer does not load: ") + SDL_GetError() +
-                   "); the game plays silent");
-        return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = kDeviceFrames;
+    want.callback = &SoundPlayer::Fill;
+    want.userdata = &mixer_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Error(std::string("sdl: no sound (the audio device does not open: ") + SDL_GetError() +
                    "); the game plays silent");
         return false;
     }
-    Mix().AllocateChannels(24);
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        log::Error(std::string("sdl: no sound (the audio device does not open: ") + SDL_GetError() +
+                   "); the game plays silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     open_ = true;
+    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0); // a device opens paused
     return true;
 }
 
@@ -109,28 +117,27 @@ void SoundPlayer::Close() {
     if (!open_) {
         return;
     }
-    Mix().HaltChannel(-1);
-    for (auto& [file, chunk] : chunks_) {
-        if (chunk != nullptr) {
-            Mix().FreeChunk(chunk);
-        }
+    {
+        DeviceLock lock(device_);
+        mixer_.StopAll();
     }
-    chunks_.clear();
-    Mix().CloseAudio();
+    SDL_CloseAudioDevice(device_); // waits for the device's thread: nothing reads the sounds after it
+    device_ = 0;
+    sounds_.clear();
+    voiceOfSource_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
 
-Mix_Chunk* SoundPlayer::Chunk(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) {
-        return it->second;
+const MixSound* SoundPlayer::Sound(const std::string& file) {
+    if (auto it = sounds_.find(file); it != sounds_.end()) {
+        return it->second.get();
     }
-    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
-    if (chunk == nullptr) {
+    std::unique_ptr<MixSound> sound = ReadWav(file);
+    if (sound == nullptr) {
         log::Error("sdl: cannot read the sound " + file + ": " + SDL_GetError());
     }
-    chunks_[file] = chunk;
-    return chunk;
+    return (sounds_[file] = std::move(sound)).get();
 }
 
 void SoundPlayer::Play() {
@@ -149,47 +156,38 @@ void SoundPlayer::Play() {
         return;
     }
     for (const SoundEvent& e : events) {
-        auto owned = channelOfSource_.find(e.source);
-        // The channel may have finished and been taken by another sound since: only stop our own.
-        bool ownsChannel = owned != channelOfSource_.end() && Mix().Playing(owned->second.first) != 0 &&
-                           Mix().GetChunk(owned->second.first) == owned->second.second;
-        if (e.kind == SoundEvent::Kind::Stop || e.kind == SoundEvent::Kind::Play) {
-            if (ownsChannel) {
-                Mix().HaltChannel(owned->second.first);
+        // Read (the first time) before taking the lock: the device's thread does not wait for a file.
+        const MixSound* sound =
+            e.kind == SoundEvent::Kind::Stop || e.File().empty() ? nullptr : Sound(e.File().native());
+        const bool replaces = e.kind == SoundEvent::Kind::Stop || e.kind == SoundEvent::Kind::Play;
+        auto owned = replaces ? voiceOfSource_.find(e.source) : voiceOfSource_.end();
+        SoundMixer::Voice voice;
+        {
+            DeviceLock lock(device_);
+            if (owned != voiceOfSource_.end()) {
+                mixer_.Stop(owned->second); // only what this source started, if it still plays
             }
-            channelOfSource_.erase(e.source);
-            if (e.kind == SoundEvent::Kind::Stop) {
-                continue;
+            if (sound != nullptr) {
+                voice = mixer_.Start(*sound, e.kind == SoundEvent::Kind::Play && e.loop, e.volume);
             }
         }
-        if (e.File().empty()) {
-            continue;
+        if (owned != voiceOfSource_.end()) {
+            voiceOfSource_.erase(owned);
         }
-        Mix_Chunk* chunk = Chunk(e.File().native());
-        if (chunk == nullptr) {
-            continue;
+        if (!voice) {
+            continue; // a stop, no clip, a file that does not read, or every channel busy: skipped
         }
-        bool loop = e.kind == SoundEvent::Kind::Play && e.loop;
-        int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
-        if (channel < 0) {
-            continue; // every channel busy: this one is skipped
-        }
-        Mix().Volume(channel, static_cast<int>(std::clamp(e.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (e.kind == SoundEvent::Kind::Play) {
-            channelOfSource_[e.source] = {channel, chunk};
+            voiceOfSource_[e.source] = voice;
         }
         ++lastStarted_;
     }
 }
 
 void SoundPlayer::SetPaused(bool paused) {
-    if (!open_) {
-        return;
-    }
-    if (paused) {
-        Mix().Pause(-1);
-    } else {
-        Mix().Resume(-1);
+    paused_ = paused;
+    if (open_) {
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
     }
 }
 
