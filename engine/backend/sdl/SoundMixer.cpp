@@ -12,21 +12,21 @@ namespace {
 constexpr int kGainBits = 8; // volumes in 1/256 steps
 constexpr int32_t kUnityGain = 1 << kGainBits;
 // Frames summed at a time: the sums of a block are kept on the stack (2 KB).
-constexpr int kBlockFrames = 256;
+constexpr size_t kBlockFrames = 256;
 
 // Adds `count` frames of `sound` from `from` to the stereo sums `acc`, scaled by `gain`.
-void Accumulate(const MixSound& sound, size_t from, int count, int32_t gain, int32_t* acc) {
+void Accumulate(const MixSound& sound, size_t from, size_t count, int32_t gain, int32_t* acc) {
     const int16_t* s = sound.samples.data();
     if (sound.channels == 1) {
-        for (int i = 0; i < count; ++i) {
-            const int32_t v = s[from + static_cast<size_t>(i)] * gain;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t v = s[from + i] * gain;
             acc[2 * i] += v;
             acc[2 * i + 1] += v;
         }
         return;
     }
     s += 2 * from;
-    for (int i = 0; i < 2 * count; ++i) {
+    for (size_t i = 0; i < 2 * count; ++i) {
         acc[i] += s[i] * gain;
     }
 }
@@ -82,18 +82,18 @@ int SoundMixer::Busy() const {
 
 void SoundMixer::Mix(int16_t* out, int frames) {
     int32_t acc[2 * kBlockFrames];
-    while (frames > 0) {
-        const int block = std::min(frames, kBlockFrames);
+    size_t left = frames > 0 ? static_cast<size_t>(frames) : 0;
+    while (left > 0) {
+        const size_t block = std::min(left, kBlockFrames);
         std::fill(acc, acc + 2 * block, 0);
         for (Channel& ch : channels_) {
-            int done = 0;
+            size_t done = 0;
             while (ch.sound != nullptr && done < block) {
                 const size_t length = ch.sound->Frames();
-                const int count =
-                    static_cast<int>(std::min<size_t>(static_cast<size_t>(block - done), length - ch.frame));
+                const size_t count = std::min(block - done, length - ch.frame);
                 Accumulate(*ch.sound, ch.frame, count, ch.gain, acc + 2 * done);
                 done += count;
-                ch.frame += static_cast<size_t>(count);
+                ch.frame += count;
                 if (ch.frame == length) {
                     ch.frame = 0;
                     if (!ch.loop) {
@@ -102,13 +102,13 @@ void SoundMixer::Mix(int16_t* out, int frames) {
                 }
             }
         }
-        for (int i = 0; i < 2 * block; ++i) {
+        for (size_t i = 0; i < 2 * block; ++i) {
             const int32_t v = acc[i] >> kGainBits; // rounds down for both signs alike
             out[i] = static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
                                                               std::numeric_limits<int16_t>::max()));
         }
         out += 2 * block;
-        frames -= block;
+        left -= block;
     }
 }
 
