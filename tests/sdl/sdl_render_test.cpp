@@ -632,11 +632,11 @@ TEST_F(SdlRender, AFontFileThatCannotBeReadIsLoggedAndDrawsNoText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         LineReader reader(c.file);
-        EXPECT_FALSE(reader.fonts.Available());
-        EXPECT_EQ(reader.fonts.FontFile(), "");
         EXPECT_EQ(reader.fonts.Render("火を消せ", 32, false), nullptr);
         EXPECT_EQ(reader.fonts.Render("Play", 32, true), nullptr);
         EXPECT_EQ(reader.fonts.Measure("Play", 32, false), 0);
+        EXPECT_FALSE(reader.fonts.Available());
+        EXPECT_EQ(reader.fonts.FontFile(), "");
         const std::vector<std::string> errors = SdlErrors();
         ASSERT_EQ(errors.size(), 1u) << "logged once, not once per text";
         EXPECT_EQ(errors[0].rfind(c.logged, 0), 0u) << errors[0];
@@ -645,7 +645,8 @@ TEST_F(SdlRender, AFontFileThatCannotBeReadIsLoggedAndDrawsNoText) {
 
 // The system's faces, as a build without its own cut uses them: a 20 MB collection (face 0) and a
 // TrueType file with no bold, each copied away so that the cache is pointed at a file of its own. The
-// file is mapped, not read into the heap; bold without a bold file is the regular glyphs widened.
+// file is mapped, not read into the heap; bold without a bold file is the regular glyphs widened, at the
+// regular advances.
 TEST_F(SdlRender, TheSystemsFontFilesAreMappedAndWithoutABoldFaceBoldIsEmboldened) {
     const test_support::TempDir dir("fonts");
     struct Case {
@@ -666,6 +667,7 @@ TEST_F(SdlRender, TheSystemsFontFilesAreMappedAndWithoutABoldFaceBoldIsEmboldene
             sdl::FontCache& fonts = reader.fonts;
             ASSERT_TRUE(fonts.Available());
             EXPECT_EQ(fonts.FontFile(), copy.string());
+            ASSERT_GE(fonts.LineHeight(48, false), 48); // opens the face
             std::ifstream maps("/proc/self/maps");
             const std::string mapped((std::istreambuf_iterator<char>(maps)),
                                      std::istreambuf_iterator<char>());
@@ -682,7 +684,8 @@ TEST_F(SdlRender, TheSystemsFontFilesAreMappedAndWithoutABoldFaceBoldIsEmboldene
                 ASSERT_NE(bold, nullptr);
                 const LineReader::Ink thick = reader.Read(*bold);
                 EXPECT_EQ(fonts.Measure(text, 48, true), bold->width);
-                EXPECT_GT(bold->width, regularWidth);
+                EXPECT_GE(bold->width, regularWidth);
+                EXPECT_LE(bold->width, regularWidth + 48 / 12) << "emboldening keeps the advances";
                 EXPECT_GT(thick.covered, thin.covered * 11 / 10) << "bold is not heavier";
             }
         }

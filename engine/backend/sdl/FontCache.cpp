@@ -187,17 +187,7 @@ bool FontCache::Available() {
             log::Error("sdl: no font with Japanese glyphs found (install fonts-noto-cjk or fonts-vlgothic)");
         }
     }
-    if (regularFile_.empty()) {
-        return false;
-    }
-    if (!facesTried_[0]) {
-        facesTried_[0] = true;
-        faces_[0] = OpenFace(regularFile_);
-        if (faces_[0] == nullptr) {
-            regularFile_.clear();
-        }
-    }
-    return faces_[0] != nullptr;
+    return !regularFile_.empty();
 }
 
 std::unique_ptr<FontCache::Face> FontCache::OpenFace(const std::string& file) {
@@ -242,8 +232,10 @@ std::unique_ptr<FontCache::Face> FontCache::OpenFace(const std::string& file) {
         return nullptr;
     }
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-    // As FreeType: the OS/2 table's typographic metrics when the font asks for them (fsSelection bit 7).
-    const uint32_t os2 = stbtt__find_table(face->info.data, face->info.fontstart, "OS/2");
+    // As FreeType (and so SDL_ttf) takes them: the OS/2 table's typographic metrics when the font asks
+    // for them (fsSelection bit 7, VL PGothic does), else the horizontal header's.
+    const uint32_t os2 =
+        stbtt__find_table(face->info.data, static_cast<uint32_t>(face->info.fontstart), "OS/2");
     int typoAscent = 0, typoDescent = 0, typoGap = 0;
     if (os2 != 0 && os2 + 64 <= size && (Big16(data + os2 + 62) & 0x80) != 0 &&
         stbtt_GetFontVMetricsOS2(&face->info, &typoAscent, &typoDescent, &typoGap) != 0) {
@@ -258,6 +250,7 @@ FontCache::Face* FontCache::FaceFor(bool bold) {
     if (!Available()) {
         return nullptr;
     }
+    // Each face is opened on its first use: a screen with only bold text never reads the regular file.
     if (bold && !boldFile_.empty()) {
         if (!facesTried_[1]) {
             facesTried_[1] = true;
@@ -268,6 +261,14 @@ FontCache::Face* FontCache::FaceFor(bool bold) {
         }
         if (faces_[1] != nullptr) {
             return faces_[1].get();
+        }
+    }
+    if (!facesTried_[0]) {
+        facesTried_[0] = true;
+        faces_[0] = OpenFace(regularFile_);
+        if (faces_[0] == nullptr) {
+            regularFile_.clear();
+            boldFile_.clear();
         }
     }
     return faces_[0].get();
@@ -298,7 +299,7 @@ FontCache::Layout FontCache::LayOut(Face& face, std::string_view utf8, int pixel
             int advance = 0, bearing = 0;
             stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
             glyph(index, pen);
-            pen += static_cast<int>(std::lround(advance * scale)) + (index != 0 ? grow : 0);
+            pen += static_cast<int>(std::lround(advance * scale));
             previous = index;
         }
         return pen;

@@ -3,19 +3,21 @@
 // are missing too), rasterised with stb_truetype; lines rendered once and kept as white textures that
 // the drawers tint.
 //
-// Contract. Owns every font and texture. A font file is opened once, on first use, and serves every
-// pixel size. A small file (the cut faces, about 150 KB) is read whole; a large one (the system's
-// 20 MB collections, face 0) is mapped read-only where the platform can map files, so that only the
-// pages of the glyphs drawn are ever read. Sizes are SDL_ttf's point sizes at 72 dpi: a pixel size
-// is the height of the font's em. A line's width is its pen advance (kerning from the font's kern or
-// GPOS pair tables) widened to any ink that overhangs it, and Measure gives exactly the width Render
-// produces; the line texture is as high as the font's ascent to descent (more when a glyph reaches
+// Contract. Owns every font and texture. A font file is opened once, when the first text needs it
+// (the bold file for bold text), and serves every pixel size. A small file (the cut faces, about 150 KB) is
+// read whole; a large one (the system's 20 MB collections, face 0) is mapped read-only where the platform can
+// map files, so that only the pages of the glyphs drawn are ever read. Sizes are SDL_ttf's point sizes at 72
+// dpi: a pixel size is the height of the font's em. A line's width is its pen advance (kerning from the
+// font's kern or GPOS pair tables) widened to any ink that overhangs it, and Measure gives exactly the width
+// Render produces; the line texture is as high as the font's ascent to descent (more when a glyph reaches
 // beyond them) with the baseline at the ascent; LineHeight is the font's line skip (ascent - descent
-// + line gap). Everything is rounded up to whole pixels, as SDL_ttf did. Glyph coverage becomes
-// the alpha of white pixels, anti-aliased and unhinted; a character the font has no glyph for takes
-// the advance of the font's missing-glyph shape and draws nothing. Bold uses the bold file; a font
+// + line gap, from the OS/2 table when the font asks for its typographic metrics, else from the
+// horizontal header, as FreeType reads them). Everything is rounded up to whole pixels, as SDL_ttf did. Glyph
+// coverage becomes the alpha of white pixels, anti-aliased and unhinted; a character the font has no glyph
+// for takes the advance of the font's missing-glyph shape and draws nothing. Bold uses the bold file; a font
 // without one (VL PGothic) is emboldened: each glyph's coverage widened by about 1/24 of the size to
-// the right, its advance by the same. Glyphs are only rasterised when a string that needs them is
+// the right, its advance kept (as SDL_ttf's bold style: the line is as wide as the regular one but
+// for the last glyph's widened ink). Glyphs are only rasterised when a string that needs them is
 // first drawn. The text cache is bounded: the least recently used lines go first; measured widths
 // and wrapped lines are remembered so that drawing a text every frame neither lays it out nor wraps
 // it again, and the lookups build no keys: a steady frame allocates nothing here.
@@ -49,7 +51,8 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // False when no font file could be opened (text is then not drawn; the reason is logged once).
+    // False when no font file was found, or the one in use could not be opened when the first text
+    // needed it (text is then not drawn; the reason is logged once). Opens nothing itself.
     bool Available();
     // The font file in use (empty when none).
     const std::string& FontFile() const { return regularFile_; }
