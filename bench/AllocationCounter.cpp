@@ -1,6 +1,6 @@
 // Counts every heap allocation of the benchmark process: the C allocator (malloc, calloc, realloc,
 // the aligned forms) is replaced by wrappers around glibc's own entry points, and operator new in all
-// its forms goes through them, so allocations made by SDL, Mesa, FreeType or the C++ library count as
+// its forms goes through them, so allocations made by SDL, Mesa, stb_truetype or the C++ library count as
 // much as the game's own. An allocation whose caller lies in the window system's or the GL driver's
 // code (Xlib, XCB, Mesa) is counted apart as well, so that a figure can say what is left outside them.
 #include "bench/AllocationCounter.h"

@@ -1,5 +1,5 @@
 // A steady drawn frame allocates nothing: the game's idle scenes drawn on SDL's software renderer for a
-// while, then every heap allocation of the process (malloc and operator new, SDL's and FreeType's as
+// while, then every heap allocation of the process (malloc and operator new, SDL's and stb_truetype's as
 // well as the game's) counted over further frames of logic, drawing and present. The offscreen video
 // driver presents without a window system, so nothing is left to a library the game cannot avoid.
 #include <SDL.h>
