@@ -399,6 +399,29 @@ TEST_F(SdlRender, AStillGroundIsDrawnOnceIntoTheStaticLayerAndAChangeShowsAtOnce
     }
 }
 
+// A textured face is split into the grid only where two triangles would put its picture out of place:
+// square-on it is two triangles, steeply tilted close to the camera it is the grid.
+TEST_F(SdlRender, ATexturedFaceIsSplitOnlyWhereThePerspectiveBendsIt) {
+    SoftwareTarget t(540, 960);
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+    sdl::WorldDrawer drawer(t.painter, t.textures, t.fonts, t.effects);
+    World& w = World::Current();
+    MakeCamera(w);
+    Materials::Register("SdlTest/Road", Material{"Road", Color::White(), "Textures/road", "unlit"});
+    MeshRenderer* plane = MakePlane(w, "Road", {0, 0, 0}, {1, 1, 0}, Materials::Load("SdlTest/Road"));
+    w.RunFrame(1.0f / 60.0f);
+    drawer.Draw(w);
+    EXPECT_EQ(drawer.LastVertexCount(), 6u) << "square-on: two triangles";
+
+    plane->transform().SetPosition({0, 0, -7});
+    plane->transform().SetLocalScale({4, 4, 1});
+    plane->transform().SetEulerAngles({-60, 0, 0});
+    w.RunFrame(1.0f / 60.0f);
+    drawer.Draw(w);
+    EXPECT_GT(drawer.LastVertexCount(), 6u) << "tilted close to the camera: the grid";
+    w.Shutdown();
+}
+
 TEST_F(SdlRender, FilledImageShowsOnlyItsFraction) {
     World& w = World::Current();
     MakeCamera(w);

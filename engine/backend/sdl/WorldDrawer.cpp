@@ -25,6 +25,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kGrid = 5; // odd: an even grid leaves holes in the software renderer
+// How far, in output pixels, a picture drawn as two triangles may stray from where the perspective puts
+// it before its face is split into the grid.
+constexpr float kAffineTolerance = 0.5f;
 
 Vec3 Apply(const Mat4& m, Vec3 p) {
     auto v = m.Transform({p.x, p.y, p.z, 1.0f});
@@ -136,7 +139,7 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
     item.order = order_++;
     item.texture = texture;
     Color shaded = lit ? Scale(color, Shade(n)) : color;
-    int grid = subdivide && texture != nullptr ? kGrid : 1;
+    int grid = subdivide && texture != nullptr && !AffineWithin(c) ? kGrid : 1;
     const int count = (grid + 1) * (grid + 1);
     Vec2 pts[(kGrid + 1) * (kGrid + 1)];
     float depthSum = 0;
@@ -188,6 +191,24 @@ void WorldDrawer::Face(const Vec3 corners[4], Color color, SDL_Texture* texture,
     }
     item.count = static_cast<uint32_t>(pool_.size()) - item.first;
     items_.push_back(item);
+}
+
+bool WorldDrawer::AffineWithin(const Vec3 c[4]) const {
+    // Two triangles map the picture linearly across the screen; the perspective puts the face's centre
+    // where its diagonals cross. Where those two places are under the tolerance apart (a small or
+    // nearly square-on face) the grid would change no pixel.
+    Vec2 p[4], centre;
+    float depth = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!view_.Project(c[i], p[i], depth)) {
+            return false;
+        }
+    }
+    if (!view_.Project((c[0] + c[1] + c[2] + c[3]) * 0.25f, centre, depth)) {
+        return false;
+    }
+    const Vec2 linear = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    return (centre - linear).Length() * outputScale_ < kAffineTolerance;
 }
 
 bool WorldDrawer::OffScreen(const Vec2* points, int count) const {
@@ -480,11 +501,12 @@ void WorldDrawer::Draw(World& world) {
                            static_cast<Uint8>(bg.b * 255), 255);
     SDL_RenderClear(r);
     items_.clear();
-    lastItems_ = 0;
+    lastItems_ = lastVertices_ = 0;
     if (camera == nullptr) {
         return;
     }
     time_ = world.time().time;
+    outputScale_ = painter_.OutputScale();
     looks_ = world.FindSubsystem<Looks>();
     view_.position = camera->transform().Position();
     view_.inverse = camera->transform().Rotation().Inverse();
@@ -538,6 +560,7 @@ void WorldDrawer::Draw(World& world) {
     size_t held = painter_.Software() ? StaticLayer(ground, bg) : 0;
     DrawItems(held, items_.size());
     lastItems_ = items_.size();
+    lastVertices_ = pool_.size();
     lastLayerItems_ = held;
 }
 

@@ -2,16 +2,17 @@
 //
 // Contract. Reads render state only (camera, mesh renderers with their materials, the light's
 // intensity, text meshes, particle systems). A model is drawn by the look the world's Looks registry
-// holds for its id (a plain box when there is none), an effect by the look of its effect id. Flat things on
-// the ground are drawn first, in height and then creation order; everything else is sorted back to front by
-// its depth in front of the camera. Textured faces are split into an odd grid so that their pictures follow
-// the perspective. On the software renderer the ground items that stay as they were from one frame to
-// the next (grass, roads, still shadows) are drawn once into the static layer, a texture at the
-// window's size, and copied opaque and unscaled each frame; the items are still made and compared
-// every frame, so a change shows in the frame it happens, and the layer is drawn again once the change
-// holds still. On GL the ground goes out each frame as batched triangles, which cost it no more than
-// copying the layer would, while the layer would hold a window-sized render target (2 MB at 540 x 960)
-// and a second pipeline (drawing into a texture). Faces wholly off the screen are skipped.
+// holds for its id (a plain box when there is none), an effect by the look of its effect id. Flat things
+// on the ground are drawn first, in height and then creation order; everything else is sorted back to
+// front by its depth in front of the camera. A textured face is split into an odd grid so that its
+// picture follows the perspective, unless two triangles already put every pixel within half an output
+// pixel of it (a small or square-on face). On the software renderer the ground items that stay as they
+// were from one frame to the next (grass, roads, still shadows) are drawn once into the static layer, a
+// texture at the window's size, and copied opaque and unscaled each frame; the items are still made and
+// compared every frame, so a change shows in the frame it happens, and the layer is drawn again once
+// the change holds still. On GL the ground goes out each frame as batched triangles, which cost it no
+// more than copying the layer would, while the layer would hold a window-sized render target (2 MB at
+// 540 x 960) and a second pipeline (drawing into a texture). Faces wholly off the screen are skipped.
 #pragma once
 
 #include <string>
@@ -51,8 +52,9 @@ public:
     // Clears to the camera's background and draws the world (only the background without a camera).
     void Draw(World& world);
 
-    // How many items the last frame drew (for tests and the bench).
+    // How many items, and vertices, the last frame drew (for tests and the bench).
     size_t LastItemCount() const { return lastItems_; }
+    size_t LastVertexCount() const { return lastVertices_; }
     // How many of them came from the static layer, and how often that layer has been drawn.
     size_t LastLayerItemCount() const { return lastLayerItems_; }
     size_t LayerRenderCount() const { return layerRenders_; }
@@ -90,6 +92,9 @@ private:
     void Triangle(const Vec3 p[3], Color color, bool lit);
     // Adds the item with the two triangles (a, b, c) and (a, c, d).
     void PushQuad(Item& item, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
+    // Whether the face with these world corners shows its picture within kAffineTolerance output pixels
+    // of the perspective when drawn as two triangles (false behind the near plane).
+    bool AffineWithin(const Vec3 corners[4]) const;
     // Whether the points' bounding box lies wholly outside the screen.
     bool OffScreen(const Vec2* points, int count) const;
     // A box in the object's local frame (centre and size in local units), through matrix `m`.
@@ -128,11 +133,13 @@ private:
     std::vector<Puff> puffs_;
     uint64_t order_ = 0;
     float light_ = 1.0f;
-    float depthBias_ = 0.0f;  // the renderer being drawn sorts as if this much nearer the camera
-    bool groundPass_ = false; // flat faces emitted now may join the ground layer (planes, shadows)
+    float outputScale_ = 1.0f; // output pixels per logical pixel, this frame
+    float depthBias_ = 0.0f;   // the renderer being drawn sorts as if this much nearer the camera
+    bool groundPass_ = false;  // flat faces emitted now may join the ground layer (planes, shadows)
     double time_ = 0;
     size_t lastItems_ = 0;
     size_t lastLayerItems_ = 0;
+    size_t lastVertices_ = 0;
     size_t layerRenders_ = 0;
 
     // The static layer: the unchanged ground items drawn once into a texture at the window's size.
