@@ -102,10 +102,14 @@ bool ReadSmallFile(const std::filesystem::path& file, size_t maxBytes, std::stri
         error = "cannot read " + file.string();
         return false;
     }
-    // Read one byte past the limit, in case the file grew after the size was taken.
-    text.assign(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read as much as the file holds, and on past the limit in case it grew after the size was taken
+    // (a small script does not get a buffer of the whole limit).
+    text.clear();
+    text.reserve(static_cast<size_t>(st.st_size) + 1);
+    char chunk[16 * 1024];
+    while (text.size() <= maxBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         error = "cannot read " + file.string();
         return false;
