@@ -74,9 +74,14 @@ void LoadLevelStage(benchmark::State& state, int size) {
         state.SkipWithError("no GameMainScript in the game scene");
         return;
     }
+    uint64_t allocations = 0;
+    int64_t loads = 0;
     for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
         main->LoadLevelStage();
         world.RunFrame(1.0f / 60);
+        allocations += bench::AllocationCount() - before;
+        ++loads;
     }
     world.RunFrame(1.0f / 60); // the last loaded stage's predecessor goes at the end of this frame
     int stages = 0;
@@ -89,6 +94,8 @@ void LoadLevelStage(benchmark::State& state, int size) {
         return;
     }
     state.counters["road_cells"] = stage->roadCells;
+    state.counters["allocs_per_load"] =
+        loads > 0 ? static_cast<double>(allocations) / static_cast<double>(loads) : 0;
 }
 
 // One running frame (logic and physics) with the fire engine driving; each run that ends is started
