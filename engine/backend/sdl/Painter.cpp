@@ -266,11 +266,13 @@ void DestroyTexture(SDL_Texture* texture) {
     SDL_DestroyTexture(texture);
 }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), software_(IsSoftwareRenderer(renderer)) {}
 
 Painter::~Painter() {
     DestroyTexture(white_);

@@ -33,6 +33,9 @@ struct Vertex {
 // painter draws are destroyed through this.
 void DestroyTexture(SDL_Texture* texture);
 
+// Whether `renderer` is SDL's software renderer (drawing on the CPU into the window's pixels).
+bool IsSoftwareRenderer(SDL_Renderer* renderer);
+
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer);

@@ -197,10 +197,8 @@ SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int s
     return surface;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
-    SDL_RendererInfo info;
-    software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+TextureCache::TextureCache(SDL_Renderer* renderer)
+    : renderer_(renderer), software_(IsSoftwareRenderer(renderer)) {
     if (renderer != nullptr && !software_) {
         // The software renderer copies each picture by itself and gains nothing from shared pages.
         atlas_ = std::make_unique<TextureAtlas>(renderer);
