@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/platform/System.h"
@@ -187,6 +190,59 @@ TEST_F(SdlTextureCache, AnOpaquePictureDrawnTintedLooksAsTheRendererTintsIt) {
     EXPECT_NE(cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A), nullptr) << "kept copies stay";
     const engine::Color other{0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1};
     EXPECT_EQ(frame(true, other), frame(false, other)) << "past the limit, tinted as drawn";
+}
+
+// A picture must come out of the rasteriser the same whatever the heap held before: a shape that reads
+// memory it never wrote (as the rasteriser's dashing of curved outlines does) drew stray strokes that
+// changed from one start to the next. Each of the game's pictures is rasterised after the heap has
+// been filled with two different patterns, and the two results must match to the byte.
+TEST(SdlPictures, EveryPictureRasterisesTheSameWhateverTheHeapHeld) {
+    auto dirtyHeap = [](unsigned seed) {
+        for (unsigned i = 0; i < 200; ++i) {
+            const size_t size = 1000 + static_cast<size_t>(i) * 997;
+            auto* block = static_cast<unsigned char*>(std::malloc(size));
+            ASSERT_NE(block, nullptr);
+            for (size_t k = 0; k < size; ++k) {
+                block[k] = static_cast<unsigned char>(k * 31 + i + seed);
+            }
+            std::free(block);
+        }
+    };
+    auto rasterise = [](const fs::path& file, int width) {
+        std::vector<Uint8> pixels;
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        if (rw == nullptr) {
+            return pixels;
+        }
+        if (SDL_Surface* s = engine::sdl::image::LoadSizedSvg(rw, width, 0)) {
+            for (int y = 0; y < s->h; ++y) {
+                const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+                pixels.insert(pixels.end(), row, row + static_cast<size_t>(s->w) * 4);
+            }
+            SDL_FreeSurface(s);
+        }
+        SDL_RWclose(rw);
+        return pixels;
+    };
+    std::vector<fs::path> pictures;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(FIRELANE_SOURCE_DIR) / "content")) {
+        if (e.path().extension() == ".svg") {
+            pictures.push_back(e.path());
+        }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    ASSERT_FALSE(pictures.empty());
+    for (const fs::path& picture : pictures) {
+        for (int width : {66, 132}) {
+            dirtyHeap(0);
+            const std::vector<Uint8> first = rasterise(picture, width);
+            dirtyHeap(101);
+            const std::vector<Uint8> second = rasterise(picture, width);
+            ASSERT_FALSE(first.empty()) << picture;
+            EXPECT_TRUE(first == second)
+                << picture.lexically_relative(FIRELANE_SOURCE_DIR) << " at " << width << " px wide";
+        }
+    }
 }
 
 } // namespace
