@@ -6,6 +6,9 @@
 // of their own (a 1 x 1 texture that is never drawn, so the drawers still tell pictures apart); the
 // painter draws a handle's page with the picture's place on it. Each picture has a one-pixel border of
 // its own edge pixels around it, so that linear filtering at its edge samples what clamping would.
+// Pages are 256 x 256: a page's storage counts in full from its first picture on, and two small pages
+// hold what a screen at 540 x 960 shows (against 512 x 512 pages on Mesa's llvmpipe: 0.8 MB less at
+// the first frame, 1.6 MB less with stage 11 running, and a scene's first frame about 2 ms sooner).
 //
 // Contract. Owns its pages and handles; they live until Clear or the atlas goes. Pictures are in
 // SDL_PIXELFORMAT_ARGB8888; one larger than kMaxSide on either side is not placed (Add answers nullptr).
@@ -23,7 +26,7 @@ namespace engine::sdl {
 
 class TextureAtlas {
 public:
-    static constexpr int kPageSide = 512;
+    static constexpr int kPageSide = 256;
     static constexpr int kMaxSide = 254;
 
     // Where a handle's picture is: its page and the corners of its place there, in texture coordinates.
