@@ -106,8 +106,8 @@ clean:
 # The browser build: build-web/site/ is a static folder any web server can host.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
-web:
-	WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) scripts/build-web
+web: all
+	WEB_BUILD=$(WEB_BUILD) DESKTOP_BUILD=$(BUILD) JOBS=$(JOBS) scripts/build-web
 
 # Serves the site on this machine only, as the tests and the benchmark serve it (gzip, cross-origin
 # isolated); open http://127.0.0.1:$(WEB_PORT)/ in a desktop browser.

@@ -76,6 +76,21 @@ var FireLane = (function () {
   const stored = readStore();
   stored.catch(() => {}); // looked at by restore()
 
+  // The first screen's pictures, rasterised by the game when the site was built (scripts/build-web),
+  // go into the data folder's sprite cache, where the game looks before it
+  // rasterises a picture itself. That folder is never kept, so nothing of an earlier visit is there.
+  const SHIPPED_SPRITES = '/game/sprite-cache';
+  function placeShippedSprites() {
+    let names;
+    try { names = fs().readdir(SHIPPED_SPRITES); } catch (e) { return; }
+    const cache = DATA_DIR + '/sprite-cache';
+    try { fs().mkdir(cache); } catch (e) { /* exists */ }
+    for (const name of names) {
+      if (name === '.' || name === '..') continue;
+      try { fs().rename(SHIPPED_SPRITES + '/' + name, cache + '/' + name); } catch (e) { /* left out */ }
+    }
+  }
+
   // Puts the kept files back into the data folder before the game starts. A store that cannot be
   // read is dropped and the game starts fresh, as it does with a damaged save file on the desktop.
   async function restore() {
@@ -225,6 +240,7 @@ var FireLane = (function () {
     frames: 0,
     frameTimes: [], // [logic ms, drawing ms] of recent frames
     restore,
+    placeShippedSprites,
     afterFrame,
     persistIfChanged,
     persist,
@@ -254,8 +270,34 @@ var FireLane = (function () {
 // The one function the page offers its scripts: the game's snapshot as `firelane sim` prints it.
 window.firelaneSnapshot = (withObjects) => FireLane.snapshot(withObjects);
 
+// The module is compiled while its bytes stream in, from here, the first of the page's scripts (the
+// head has asked for the bytes already): the compile then runs beside the loading and running of the
+// data package's script and the game's, instead of after them. A host that does not send `.wasm` as
+// application/wasm gets the module compiled from its bytes once they are all in.
+const firelaneWasm = (function () {
+  const url = 'firelane.wasm';
+  const bytes = () => fetch(url, { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok) throw new Error('cannot load ' + url + ' (HTTP ' + response.status + ')');
+    return response.arrayBuffer();
+  });
+  const streamed = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }))
+    : Promise.reject(new Error('no streaming compile'));
+  return streamed.catch((e) => {
+    console.warn('firelane: compiling the module from its bytes (' + e + ')');
+    return bytes().then((b) => WebAssembly.compile(b));
+  });
+})();
+
 var Module = {
   canvas: document.getElementById('canvas'),
+  // The game's runtime instantiates the module compiled above with its imports.
+  instantiateWasm(imports, receiveInstance) {
+    firelaneWasm
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+      .catch((e) => FireLane.fail('the game\'s module cannot be loaded: ' + e));
+    return {};
+  },
   // Runs once the module is instantiated and the data package is in (the loading bar has done its
   // work: without setStatus the runtime starts at once instead of a timer later).
   preRun: [function () {
@@ -268,6 +310,8 @@ var Module = {
       Module.removeRunDependency('firelane-save');
     });
   }],
+  // Runs when the module, the data package and the kept files are all in, just before `main`.
+  onRuntimeInitialized: () => FireLane.placeShippedSprites(),
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   setStatus(text) {

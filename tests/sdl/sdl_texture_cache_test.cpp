@@ -1,5 +1,5 @@
-// Rasterised SVGs kept on disk: written once, read back whole, rewritten when damaged, never reused
-// for an edited picture.
+// Rasterised SVGs kept on disk: written once, read back whole, rewritten when damaged, shared by copies
+// of a picture wherever they lie, never reused for an edited picture.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +76,7 @@ protected:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-TEST_F(SdlTextureCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfterAnEdit) {
+TEST_F(SdlTextureCache, WrittenOnceReadBackRewrittenWhenDamagedSharedByCopiesAndNotReusedAfterAnEdit) {
     engine::Vec2 size = Load();
     ASSERT_GT(size.x, 0);
     auto files = CacheFiles(dir_ / "data");
@@ -93,6 +94,19 @@ TEST_F(SdlTextureCache, WrittenOnceReadBackRewrittenWhenDamagedAndNotReusedAfter
         EXPECT_EQ(Load().x, size.x) << "a damaged copy is rasterised again";
         EXPECT_EQ(fs::file_size(files[0]), whole) << "and rewritten whole";
     }
+
+    // The same bytes in another folder, written later (another install, the browser's package).
+    const fs::path copy = dir_ / "elsewhere" / "coin.svg";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(picture_, copy);
+    fs::last_write_time(copy, fs::last_write_time(picture_) + std::chrono::hours(1));
+    {
+        engine::sdl::TextureCache cache(renderer_);
+        const auto* e = cache.ForFile(copy, 100);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->size.x, size.x);
+    }
+    EXPECT_EQ(CacheFiles(dir_ / "data").size(), 1u) << "a copy of the picture reads the same cached copy";
 
     std::ofstream(picture_, std::ios::app) << "<!-- edited -->\n";
     EXPECT_EQ(Load().x, size.x);

@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
 #include "game/Catalogue.h"
@@ -39,6 +40,7 @@ struct WebGame {
     std::unique_ptr<firelane::GameHost> host;
     double lastMs = 0;
     bool firstFramePresented = false;
+    bool flushesHeld = false; // the store's checkpoints wait until the first frame is on the screen
     // Log lines since the last snapshot, as `firelane sim` reports them.
     std::vector<engine::LogLine> log;
     std::string reply; // the last string handed to the page
@@ -64,6 +66,12 @@ void ForwardLog(WebGame& game) {
 void Frame() {
     WebGame& game = *gGame;
     firelane::GameHost& host = *game.host;
+    if (game.firstFramePresented && game.flushesHeld) {
+        // The checkpoints asked for while the game booted and drew its first frame (what they write is
+        // already in the write-ahead log, which goes to the browser's storage with every frame).
+        game.flushesHeld = false;
+        engine::KeyValueStore::Current().ResumeFlushes();
+    }
     game.sdl.PumpEvents(host.World()); // a page is never closed from inside
     const double nowMs = emscripten_get_now();
     const float dt = static_cast<float>((nowMs - game.lastMs) / 1000.0);
@@ -184,6 +192,10 @@ int main() {
     game.seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     game.language.reset(); // the browser's language
     gGame->host = std::make_unique<firelane::GameHost>(game);
+    // As `firelane play` does: the store's checkpoints asked for while the game boots are made after
+    // its first frame, which then does not wait for them.
+    engine::KeyValueStore::Current().HoldFlushes();
+    gGame->flushesHeld = true;
     if (!gGame->host->Boot(error)) {
         // Not even an empty store could be made: play on with one that lives as long as the page.
         engine::log::Error("web: " + error + "; progress is kept only until the page closes");

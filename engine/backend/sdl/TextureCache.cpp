@@ -58,20 +58,39 @@ float ReadSlice(const std::filesystem::path& file) {
 
 // Rasterised SVGs are kept in the data folder's sprite-cache: reading one back takes a fraction of a
 // millisecond where rasterising takes a few, and the first frame needs a few dozen. A file is named
-// by the picture's path, size and modification time, the size step and the SDL_image version built
+// by what decides its pixels: the picture's bytes, the size step and the SDL_image version built
 // against (asking the library its own would load it), so an edited picture or a new rasteriser never
-// meets a stale copy; one that does not read back whole is rasterised again and rewritten.
+// meets a stale copy; one that does not read back whole is rasterised again and rewritten. The name
+// does not depend on where the picture lies or when it was written, so a cache made from one copy of
+// the resources serves another (the browser build ships its first screen's pictures made this way).
 constexpr char kRasterMagic[8] = {'F', 'L', 'S', 'P', 'R', '2', 0, 0};
 // Pictures are kept in the format both renderers keep textures in: uploading one then copies it
 // without converting, and on GL every picture and text line samples through one shader.
 constexpr Uint32 kRasterFormat = SDL_PIXELFORMAT_ARGB8888;
 
-std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int step) {
+// The largest SVG file read (its bytes name its cached copy and are handed to the rasteriser).
+constexpr size_t kMaxSvgBytes = size_t{16} << 20;
+
+// The whole of `file`, or false when it cannot be read (or is larger than kMaxSvgBytes).
+bool ReadSvg(const std::filesystem::path& file, std::string& bytes) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    bytes.clear();
+    char chunk[8192];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0 && bytes.size() <= kMaxSvgBytes) {
+        bytes.append(chunk, got);
+    }
+    const bool ok = std::ferror(in) == 0 && bytes.size() <= kMaxSvgBytes;
+    std::fclose(in);
+    return ok;
+}
+
+std::filesystem::path RasterCacheFile(std::string_view svg, int step) {
     const std::filesystem::path& data = System::DataDir();
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    auto time = std::filesystem::last_write_time(file, ec);
-    if (data.empty() || ec) {
+    if (data.empty()) {
         return {};
     }
     // The cache's folder is the game's own too: a link in its place would have it write elsewhere.
@@ -85,17 +104,21 @@ std::filesystem::path RasterCacheFile(const std::filesystem::path& file, int ste
         }
         return {};
     }
+    std::error_code ec;
     if (kind != datafiles::Kind::Missing && !std::filesystem::is_directory(folder, ec)) {
         return {};
     }
-    std::ostringstream key;
-    key << std::filesystem::absolute(file, ec).string() << '|' << size << '|'
-        << static_cast<long long>(time.time_since_epoch().count()) << '|' << step << '|'
-        << SDL_IMAGE_MAJOR_VERSION << '.' << SDL_IMAGE_MINOR_VERSION << '.' << SDL_IMAGE_PATCHLEVEL;
     uint64_t hash = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : key.str()) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
+    auto mix = [&hash](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            hash = (hash ^ c) * 1099511628211ull;
+        }
+    };
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "|%zu|%d|%d.%d.%d", svg.size(), step, SDL_IMAGE_MAJOR_VERSION,
+                  SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
+    mix(svg);
+    mix(tail);
     char name[40];
     std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(hash));
     return folder / name;
@@ -176,12 +199,16 @@ bool Opaque(const SDL_Surface* surface) {
 } // namespace
 
 SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural) {
-    const std::filesystem::path cached = RasterCacheFile(file, step);
+    std::string svg;
+    if (!ReadSvg(file, svg)) {
+        return nullptr;
+    }
+    const std::filesystem::path cached = RasterCacheFile(svg, step);
     if (SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached)) {
         return surface;
     }
     SDL_Surface* surface = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()))) {
         const bool wide = natural.x >= natural.y;
         surface = image::LoadSizedSvg(rw, wide ? step : 0, wide ? 0 : step);
         SDL_RWclose(rw);
