@@ -54,6 +54,13 @@ void Frame() {
     engine::World::Current().RunFrame(1.0f / 60);
 }
 
+// One timed load: the stage and the frame after it. Kept out of line so that a profiler can be
+// switched on for exactly this (callgrind --toggle-collect='*LoadAndFrame*').
+[[gnu::noinline]] void LoadAndFrame(GameMainScript& main, engine::World& world) {
+    main.LoadLevelStage();
+    world.RunFrame(1.0f / 60);
+}
+
 // Loading the stage and the frame after it, in which the new stage starts (its scripts' Start, its
 // physics bodies) and the old one goes.
 void LoadLevelStage(benchmark::State& state, int size) {
@@ -78,8 +85,7 @@ void LoadLevelStage(benchmark::State& state, int size) {
     int64_t loads = 0;
     for (auto _ : state) {
         const uint64_t before = bench::AllocationCount();
-        main->LoadLevelStage();
-        world.RunFrame(1.0f / 60);
+        LoadAndFrame(*main, world);
         allocations += bench::AllocationCount() - before;
         ++loads;
     }
