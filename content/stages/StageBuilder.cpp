@@ -103,12 +103,12 @@ GameObject* Child(World& w, GameObject* parent, std::string name, Vec3 local) {
 }
 
 engine::MeshRenderer* AddMesh(GameObject* go, engine::MeshKind kind, Vec3 size,
-                              std::vector<engine::MaterialPtr> materials, std::string model = {}) {
+                              std::initializer_list<engine::MaterialPtr> materials, std::string model = {}) {
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->mesh.kind = kind;
     r->mesh.size = size;
     r->mesh.modelName = std::move(model);
-    r->SetSharedMaterials(std::move(materials));
+    r->SetSharedMaterials(materials);
     return r;
 }
 

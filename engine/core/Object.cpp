@@ -63,6 +63,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_ != nullptr) {
+        if (parent_->children_.empty()) {
+            parent_->children_.reserve(4); // a tile has three parts: one block instead of three
+        }
         parent_->children_.push_back(this);
     }
     if (worldPositionStays) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -50,7 +51,7 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
-    const std::vector<Transform*>& Children() const { return children_; }
+    const pool::Vector<Transform*>& Children() const { return children_; }
 
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);
@@ -81,7 +82,7 @@ private:
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    pool::Vector<Transform*> children_;
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
@@ -138,7 +139,7 @@ private:
 #define ENGINE_COMPONENT(Type)                                                                               \
 public:                                                                                                      \
     std::shared_ptr<engine::Component> Clone() const override {                                              \
-        return std::make_shared<Type>(*this);                                                                \
+        return engine::pool::MakeShared<Type>(*this);                                                        \
     }                                                                                                        \
     const char* ClassName() const override {                                                                 \
         return #Type;                                                                                        \
@@ -228,7 +229,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     template <class T, class... Args> T* AddComponent(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = pool::MakeShared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
@@ -298,7 +299,7 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
+    const pool::Vector<std::shared_ptr<Component>>& Components() const { return components_; }
     void RemoveComponent(Component* c);
 
     template <class T> std::shared_ptr<T> SharedAs() {
@@ -325,7 +326,7 @@ private:
     bool persistent_ = false;
     uint64_t id_ = 0;
     Transform transform_;
-    std::vector<std::shared_ptr<Component>> components_;
+    pool::Vector<std::shared_ptr<Component>> components_;
 };
 
 inline Behaviour* Component::AsBehaviour() {

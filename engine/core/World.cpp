@@ -47,7 +47,7 @@ World& World::Reset() {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
-    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    auto object = pool::MakeShared<GameObject>(*this, std::move(name));
     object->id_ = nextObjectId_++;
     GameObject* raw = object.get();
     objects_.push_back(std::move(object));

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Pool.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxGrid.h"
 #include "engine/physics/Ray.h"
@@ -126,7 +127,10 @@ private:
 
     [[maybe_unused]] World& world_; // checked against in debug builds
     std::unique_ptr<b2World> b2world_;
-    std::unordered_map<uint64_t, BodyRecord> bodies_; // by object id
+    // By object id; the nodes pooled (a stage registers thousands at a time).
+    std::unordered_map<uint64_t, BodyRecord, std::hash<uint64_t>, std::equal_to<>,
+                       pool::Allocator<std::pair<const uint64_t, BodyRecord>>>
+        bodies_;
     std::vector<StillBox> stillBoxes_;
     std::vector<uint32_t> freeStillBoxes_;
     BoxGrid stillGrid_;

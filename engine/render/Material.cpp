@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
 #include "engine/platform/Resources.h"
 
 namespace engine {
@@ -101,7 +102,7 @@ MaterialPtr ReadMaterialFile(std::string_view path, const std::filesystem::path&
 } // namespace
 
 std::shared_ptr<Material> Material::InstanceOf(const Material& shared) {
-    auto copy = std::make_shared<Material>(shared);
+    auto copy = pool::MakeShared<Material>(shared);
     copy->name = shared.name + " (Instance)";
     return copy;
 }

@@ -8,7 +8,12 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       owned_(other.slots_.size(), false) {}
 
 void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
-    slots_ = std::move(materials);
+    slots_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
+    owned_.assign(slots_.size(), false);
+}
+
+void MeshRenderer::SetSharedMaterials(std::initializer_list<MaterialPtr> materials) {
+    slots_.assign(materials.begin(), materials.end());
     owned_.assign(slots_.size(), false);
 }
 
@@ -50,11 +55,11 @@ std::vector<MaterialPtr> MeshRenderer::Materials() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         OwnSlot(i);
     }
-    return slots_;
+    return {slots_.begin(), slots_.end()};
 }
 
 void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials) {
-    slots_ = std::move(materials);
+    slots_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
     owned_.assign(slots_.size(), true);
 }
 

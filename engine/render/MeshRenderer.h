@@ -8,6 +8,8 @@
 // renderer (Instantiate of a live object) shares the slot materials and makes its own instances anew.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,9 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
 
-    const std::vector<MaterialPtr>& SharedMaterials() const { return slots_; }
+    std::span<const MaterialPtr> SharedMaterials() const { return slots_; }
     void SetSharedMaterials(std::vector<MaterialPtr> materials);
+    void SetSharedMaterials(std::initializer_list<MaterialPtr> materials);
     // Slot 0, or nullptr when there is none.
     MaterialPtr SharedMaterial() const;
     void SetSharedMaterial(MaterialPtr material);
@@ -56,8 +59,9 @@ private:
     MaterialPtr OwnSlot(size_t index);
 
     bool enabled_ = true;
-    std::vector<MaterialPtr> slots_;
-    std::vector<bool> owned_; // slot holds this renderer's own material
+    // Pooled: a stage has thousands of renderers, nearly all with one slot.
+    pool::Vector<MaterialPtr> slots_;
+    pool::Vector<bool> owned_; // slot holds this renderer's own material
 };
 
 } // namespace engine
