@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "content/looks/GameLooks.h"
 #include "engine/audio/AudioClip.h"
@@ -72,10 +73,15 @@ public:
     engine::TemplateRef Template(const char* path) {
         return Memo(templates_, path, [this](std::string_view p) { return w.FindTemplate(p); });
     }
-    // Materials by direction + 1, as the tiles and the tap input index them.
-    std::array<engine::MaterialPtr, 5> Directions() {
-        return {Mat("Materials/Road"), Mat("RoadMaterial/0"), Mat("RoadMaterial/1"), Mat("RoadMaterial/2"),
-                Mat("RoadMaterial/3")};
+    // Materials by direction + 1, as the tiles and the tap input index them; kept once all are found.
+    const std::array<engine::MaterialPtr, 5>& Directions() {
+        if (!directionsFound_) {
+            directions_ = {Mat("Materials/Road"), Mat("RoadMaterial/0"), Mat("RoadMaterial/1"),
+                           Mat("RoadMaterial/2"), Mat("RoadMaterial/3")};
+            directionsFound_ = std::all_of(directions_.begin(), directions_.end(),
+                                           [](const engine::MaterialPtr& m) { return m != nullptr; });
+        }
+        return directions_;
     }
 
 private:
@@ -94,6 +100,8 @@ private:
     }
     std::vector<std::pair<const char*, engine::MaterialPtr>> materials_;
     std::vector<std::pair<const char*, engine::TemplateRef>> templates_;
+    std::array<engine::MaterialPtr, 5> directions_;
+    bool directionsFound_ = false;
 };
 
 GameObject* Child(World& w, GameObject* parent, std::string name, Vec3 local) {
@@ -127,13 +135,23 @@ engine::AudioSource* AddSound(GameObject* go, const char* clip) {
     return source;
 }
 
-std::string CellTag(int x, int y) {
-    return std::to_string(x) + "_" + std::to_string(y);
+// "<prefix>_<x>_<y>", the name of the object at a cell, built in place (a stage names thousands).
+std::string CellName(std::string_view prefix, int x, int y) {
+    char coordinates[32];
+    char* end = coordinates;
+    for (int v : {x, y}) {
+        *end++ = '_';
+        end = std::to_chars(end, coordinates + sizeof coordinates, v).ptr;
+    }
+    std::string name;
+    name.reserve(prefix.size() + static_cast<size_t>(end - coordinates)); // short names stay inline
+    name.append(prefix).append(coordinates, end);
+    return name;
 }
 
 void BuildTile(Parts& parts, GameObject* parent, const Cell& cell, int x, int y) {
     World& w = parts.w;
-    GameObject* tile = Child(w, parent, "Road_" + CellTag(x, y), {float(x), float(y), kTileZ});
+    GameObject* tile = Child(w, parent, CellName("Road", x, y), {float(x), float(y), kTileZ});
     AddTrigger(tile, {kCellSize, kCellSize, kTriggerDepth});
     auto* road = tile->AddComponent<RoadScript>();
     road->Effect = parts.Template(paths::kPassEffect);
@@ -165,7 +183,7 @@ void BuildTile(Parts& parts, GameObject* parent, const Cell& cell, int x, int y)
 
 void BuildCorner(Parts& parts, GameObject* parent, const Cell& cell, int x, int y) {
     World& w = parts.w;
-    GameObject* corner = Child(w, parent, "Corner_" + CellTag(x, y), {float(x), float(y), kTileZ});
+    GameObject* corner = Child(w, parent, CellName("Corner", x, y), {float(x), float(y), kTileZ});
     AddTrigger(corner, {kCellSize, kCellSize, kTriggerDepth});
     corner->AddComponent<RoadTurnScript>()->RoadTurnType =
         static_cast<RoadTurnScript::E_ROAD_TURN_TYPE>(cell.cornerType);
@@ -202,7 +220,7 @@ void BuildHouse(Parts& parts, GameObject* parent, const StageDef& s, int x, int 
     const bool burning = cell.kind == CellKind::BurningHouse;
     const HouseDef* def = burning ? &s.houses[static_cast<size_t>(cell.house)] : nullptr;
     GameObject* house =
-        Child(w, parent, burning ? def->name : "House_" + CellTag(x, y), {float(x), float(y), 0});
+        Child(w, parent, burning ? def->name : CellName("House", x, y), {float(x), float(y), 0});
     house->SetTag("House");
 
     auto* script = house->AddComponent<DestinationScript>();
@@ -233,7 +251,7 @@ void BuildHouse(Parts& parts, GameObject* parent, const StageDef& s, int x, int 
 }
 
 void BuildFailde(World& w, GameObject* parent, int x, int y) {
-    GameObject* zone = Child(w, parent, "Failde_" + CellTag(x, y), {float(x), float(y), 0});
+    GameObject* zone = Child(w, parent, CellName("Failde", x, y), {float(x), float(y), 0});
     zone->SetTag("Failde");
     AddTrigger(zone, {kCellSize, kCellSize, kTriggerDepth});
 }
@@ -242,8 +260,7 @@ template <class Script>
 void BuildPickup3D(Parts& parts, GameObject* parent, const PickupDef& p, const char* visible,
                    const char* material, const char* model, const char* sound) {
     World& w = parts.w;
-    GameObject* root =
-        Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
+    GameObject* root = Child(w, parent, CellName(visible, p.x, p.y), {float(p.x), float(p.y), -0.3f});
     AddTrigger(root, {0.4f, 0.4f, 0.4f});
     root->AddComponent<Script>();
     AddSound(root, sound);
@@ -264,8 +281,7 @@ template <class Script>
 void BuildPickup2D(Parts& parts, GameObject* parent, const PickupDef& p, const char* visible,
                    const char* material, const char* model, const char* sound) {
     World& w = parts.w;
-    GameObject* root =
-        Child(w, parent, std::string(visible) + "_" + CellTag(p.x, p.y), {float(p.x), float(p.y), -0.3f});
+    GameObject* root = Child(w, parent, CellName(visible, p.x, p.y), {float(p.x), float(p.y), -0.3f});
     root->SetLayer(engine::Layer::IgnoreRaycast);
     auto* box = root->AddComponent<engine::BoxCollider2D>();
     box->SetIsTrigger(true);

@@ -181,8 +181,18 @@ Vec3 Transform::LossyScale() const {
     return parent_ == nullptr ? localScale_ : parent_->LossyScale().Scale(localScale_);
 }
 
+Transform::Pose Transform::WorldPose() const {
+    if (parent_ == nullptr) {
+        return {localPosition_, Quat::Euler(localEuler_), localScale_};
+    }
+    const Pose p = parent_->WorldPose();
+    return {p.position + p.rotation * p.scale.Scale(localPosition_), p.rotation * Quat::Euler(localEuler_),
+            p.scale.Scale(localScale_)};
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotation() * LossyScale().Scale(local);
+    const Pose p = WorldPose();
+    return p.position + p.rotation * p.scale.Scale(local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -284,6 +294,7 @@ void GameObject::UpdateActiveState(bool wasActive) {
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     Component& component = *c;
+    rolesSeen_ |= RoleBit(component.ComponentRole());
     if (components_.empty()) {
         components_.reserve(4); // most objects have a few: one allocation instead of three
     }

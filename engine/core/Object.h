@@ -79,6 +79,14 @@ private:
     friend class GameObject;
     friend class World;
     void Touch();
+    // World position, rotation and scale together, in one walk up the parents (each of Position,
+    // Rotation and LossyScale alone walks them again at every level); the same arithmetic as theirs.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    Pose WorldPose() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -301,6 +309,9 @@ public:
     }
     const pool::Vector<std::shared_ptr<Component>>& Components() const { return components_; }
     void RemoveComponent(Component* c);
+    // Whether a component of this role was ever attached (removing it does not clear this): lets the
+    // removal of thousands of objects skip those that never had a behaviour or a physics component.
+    bool EverHadRole(Component::Role role) const { return (rolesSeen_ & RoleBit(role)) != 0; }
 
     template <class T> std::shared_ptr<T> SharedAs() {
         return std::static_pointer_cast<T>(shared_from_this());
@@ -315,6 +326,9 @@ private:
     friend class Behaviour;
     void Attach(std::shared_ptr<Component> c);
     void UpdateActiveState(bool wasActive);
+    static uint8_t RoleBit(Component::Role role) {
+        return static_cast<uint8_t>(1u << static_cast<unsigned>(role));
+    }
 
     World* world_;
     std::string name_;
@@ -324,6 +338,7 @@ private:
     bool destroyed_ = false;
     bool removing_ = false; // taken out of the world in this round of World::RemoveDestroyed
     bool persistent_ = false;
+    uint8_t rolesSeen_ = 0; // RoleBit of every role attached so far
     uint64_t id_ = 0;
     Transform transform_;
     pool::Vector<std::shared_ptr<Component>> components_;

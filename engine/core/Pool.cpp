@@ -5,14 +5,6 @@
 #include <cstdint>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_POOL_PASSTHROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_POOL_PASSTHROUGH 1
-#endif
-#endif
-
 namespace engine::pool {
 
 #ifdef ENGINE_POOL_PASSTHROUGH
@@ -60,7 +52,8 @@ std::size_t ClassOf(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / kGrain;
 }
 
-FreeBlock* Refill(std::size_t cls) {
+// Out of line: the common path of Allocate stays a load and a store.
+[[gnu::noinline]] FreeBlock* Refill(std::size_t cls) {
     const std::size_t size = (cls + 1) * kGrain;
     const std::size_t count = kChunkBytes / size > 0 ? kChunkBytes / size : 1;
     auto* chunk = static_cast<unsigned char*>(::operator new(size* count));

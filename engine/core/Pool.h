@@ -15,9 +15,23 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_POOL_PASSTHROUGH 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_POOL_PASSTHROUGH 1
+#endif
+#endif
+
 namespace engine::pool {
 
 inline constexpr std::size_t kMaxBlock = 1024;
+// False under AddressSanitizer, where every block is its own operator new.
+#ifdef ENGINE_POOL_PASSTHROUGH
+inline constexpr bool kReusesBlocks = false;
+#else
+inline constexpr bool kReusesBlocks = true;
+#endif
 
 void* Allocate(std::size_t bytes);
 void Deallocate(void* block, std::size_t bytes) noexcept;

@@ -618,6 +618,9 @@ void World::RemoveDestroyed() {
         }
         // Callbacks first, while every doomed object is still linked and alive.
         for (auto& o : doomed) {
+            if (!o->EverHadRole(Component::Role::Behaviour)) {
+                continue;
+            }
             for (auto& c : o->Components()) {
                 if (Behaviour* b = c->AsBehaviour()) {
                     if (b->enabledCalled_) {

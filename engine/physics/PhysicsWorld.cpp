@@ -146,14 +146,18 @@ void PhysicsWorld::Register(PhysicsComponent& component) {
         record.id = object.Id();
         // Objects get their first physics component in about the order they are made.
         if (order_.empty() || order_.back().first < record.id) {
+            record.orderIndex = order_.size();
             order_.emplace_back(record.id, &record);
         } else {
             auto at = std::lower_bound(order_.begin(), order_.end(), record.id,
                                        [](const auto& entry, uint64_t id) { return entry.first < id; });
+            const auto index = static_cast<size_t>(at - order_.begin());
             if (at != order_.end() && at->first == record.id) {
                 at->second = &record; // the hole an earlier record of the same id left
+                record.orderIndex = index;
             } else {
                 order_.insert(at, {record.id, &record});
+                Renumber(index);
             }
         }
     }
@@ -173,19 +177,26 @@ void PhysicsWorld::MarkChanged(PhysicsComponent& component) {
 }
 
 void PhysicsWorld::OnObjectRemoved(GameObject& object) {
+    if (!object.EverHadRole(Component::Role::Physics)) {
+        return; // only a physics component registers a record
+    }
     auto it = bodies_.find(object.Id());
     if (it == bodies_.end()) {
         return;
     }
-    Release(it->second);
+    BodyRecord& record = it->second;
+    Release(record);
     const uint64_t id = object.Id();
-    auto at = std::lower_bound(order_.begin(), order_.end(), id,
-                               [](const auto& entry, uint64_t key) { return entry.first < key; });
-    if (at != order_.end() && at->first == id) {
-        at->second = nullptr;
-        orderHoles_ = true;
-    }
+    assert(record.orderIndex < order_.size() && order_[record.orderIndex].second == &record);
+    order_[record.orderIndex].second = nullptr;
+    orderHoles_ = true;
     bodies_.erase(it);
+    // Its components are detached next; with the record gone they have nothing to unregister from.
+    for (const auto& c : object.Components()) {
+        if (c->ComponentRole() == Component::Role::Physics) {
+            static_cast<PhysicsComponent&>(*c).physics_ = nullptr;
+        }
+    }
     std::erase_if(overlapping_, [id](const Pair& p) { return p.objectA == id || p.objectB == id; });
 }
 
@@ -219,7 +230,9 @@ void PhysicsWorld::SyncBodies() {
         orderHoles_ = false;
     }
     bool emptied = false;
-    for (const auto& [id, record] : order_) {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        BodyRecord* record = order_[i].second;
+        record->orderIndex = i; // the list may have closed up above
         if (record->dirty) {
             if (!Rebuild(*record)) {
                 emptied = true;
@@ -237,6 +250,15 @@ void PhysicsWorld::SyncBodies() {
     if (emptied) {
         std::erase_if(order_, [](const auto& entry) { return !entry.second->built; });
         std::erase_if(bodies_, [](const auto& entry) { return !entry.second.built; });
+        Renumber(0);
+    }
+}
+
+void PhysicsWorld::Renumber(size_t from) {
+    for (size_t i = from; i < order_.size(); ++i) {
+        if (order_[i].second != nullptr) {
+            order_[i].second->orderIndex = i;
+        }
     }
 }
 

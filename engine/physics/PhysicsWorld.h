@@ -85,6 +85,7 @@ private:
         std::vector<std::unique_ptr<FixtureTag>> tags;
         std::vector<b2Fixture*> fixtures; // one per tag
         uint32_t firstBox = kNoBox;       // a still record's boxes, chained through StillBox::next
+        size_t orderIndex = 0;            // its place in order_
     };
     // A box of a still record, at its object's world pose; made into a Box2D polygon when tested.
     struct StillBox {
@@ -141,6 +142,8 @@ private:
     // of their own, the only ones driven and read back, are kept apart (in id order as well).
     std::vector<std::pair<uint64_t, BodyRecord*>> order_;
     bool orderHoles_ = false;
+    // Tells the records from `from` on their places in order_ again, after it moved.
+    void Renumber(size_t from);
     std::vector<BodyRecord*> dynamic_;
     void AddDynamic(BodyRecord& record);
     void DropDynamic(const BodyRecord& record);

@@ -5,16 +5,16 @@ namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other), mesh(other.mesh), enabled_(other.enabled_), slots_(other.slots_),
-      owned_(other.slots_.size(), false) {}
+      owned_(other.slots_.size(), 0) {}
 
 void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     slots_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
-    owned_.assign(slots_.size(), false);
+    owned_.assign(slots_.size(), 0);
 }
 
 void MeshRenderer::SetSharedMaterials(std::initializer_list<MaterialPtr> materials) {
     slots_.assign(materials.begin(), materials.end());
-    owned_.assign(slots_.size(), false);
+    owned_.assign(slots_.size(), 0);
 }
 
 MaterialPtr MeshRenderer::SharedMaterial() const {
@@ -27,13 +27,13 @@ void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
         owned_.resize(1);
     }
     slots_[0] = std::move(material);
-    owned_[0] = false;
+    owned_[0] = 0;
 }
 
 MaterialPtr MeshRenderer::OwnSlot(size_t index) {
     if (!owned_[index] && slots_[index]) {
         slots_[index] = engine::Material::InstanceOf(*slots_[index]);
-        owned_[index] = true;
+        owned_[index] = 1;
     }
     return slots_[index];
 }
@@ -48,7 +48,7 @@ void MeshRenderer::SetMaterial(MaterialPtr material) {
         owned_.resize(1);
     }
     slots_[0] = std::move(material);
-    owned_[0] = true;
+    owned_[0] = 1;
 }
 
 std::vector<MaterialPtr> MeshRenderer::Materials() {
@@ -60,7 +60,7 @@ std::vector<MaterialPtr> MeshRenderer::Materials() {
 
 void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials) {
     slots_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
-    owned_.assign(slots_.size(), true);
+    owned_.assign(slots_.size(), 1);
 }
 
 } // namespace engine

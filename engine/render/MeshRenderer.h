@@ -8,6 +8,7 @@
 // renderer (Instantiate of a live object) shares the slot materials and makes its own instances anew.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -61,7 +62,7 @@ private:
     bool enabled_ = true;
     // Pooled: a stage has thousands of renderers, nearly all with one slot.
     pool::Vector<MaterialPtr> slots_;
-    pool::Vector<bool> owned_; // slot holds this renderer's own material
+    pool::Vector<uint8_t> owned_; // 1 where the slot holds this renderer's own material
 };
 
 } // namespace engine
