@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kMaxBlock / kGrain;
 // A refill carves this much into blocks of one size (at least one block).
-constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{16} * 1024;
 
 static_assert(kGrain >= alignof(std::max_align_t) && kGrain % alignof(std::max_align_t) == 0);
 

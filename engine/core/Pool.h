@@ -40,6 +40,10 @@ void Deallocate(void* block, std::size_t bytes) noexcept;
 template <class T> class Allocator {
 public:
     using value_type = T;
+    // The bytes of n elements (T may itself be a pointer: a list of them).
+    static constexpr std::size_t Bytes(std::size_t n) {
+        return n * sizeof(T); // NOLINT(bugprone-sizeof-expression)
+    }
     Allocator() noexcept = default;
     template <class U> Allocator(const Allocator<U>& /*other*/) noexcept {}
 
@@ -47,14 +51,14 @@ public:
         if constexpr (alignof(T) > alignof(std::max_align_t)) {
             return std::allocator<T>{}.allocate(n);
         } else {
-            return static_cast<T*>(Allocate(n * sizeof(T)));
+            return static_cast<T*>(Allocate(Bytes(n)));
         }
     }
     void deallocate(T* p, std::size_t n) noexcept {
         if constexpr (alignof(T) > alignof(std::max_align_t)) {
             std::allocator<T>{}.deallocate(p, n);
         } else {
-            Deallocate(p, n * sizeof(T));
+            Deallocate(p, Bytes(n));
         }
     }
     template <class U> bool operator==(const Allocator<U>& /*other*/) const noexcept { return true; }

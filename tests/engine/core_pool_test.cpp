@@ -54,9 +54,9 @@ TEST(Pool, AFreedBlockServesTheNextRequestOfItsSize) {
         GTEST_SKIP() << "every block is its own allocation under AddressSanitizer";
     }
     std::set<void*> freed;
-    std::vector<void*> taken;
-    for (int i = 0; i < 50; ++i) {
-        taken.push_back(pool::Allocate(72));
+    std::vector<void*> taken(50);
+    for (void*& p : taken) {
+        p = pool::Allocate(72);
     }
     for (void* p : taken) {
         pool::Deallocate(p, 72);
