@@ -24,15 +24,21 @@ var FireLane = (function () {
   }
 
   // --- the data folder in IndexedDB -------------------------------------------------------------
+  // Opens the database, resolving to { database, created }: `created` when it did not exist before (a
+  // first visit, or storage the browser cleared), so that there is nothing in it to read.
   function openDb() {
     return new Promise((resolve, reject) => {
       if (!window.indexedDB) {
         reject(new Error('IndexedDB is not available'));
         return;
       }
+      let created = false;
       const request = indexedDB.open(DB_NAME, 1);
-      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
-      request.onsuccess = () => resolve(request.result);
+      request.onupgradeneeded = (event) => {
+        created = event.oldVersion === 0;
+        request.result.createObjectStore(DB_STORE);
+      };
+      request.onsuccess = () => resolve({ database: request.result, created });
       request.onerror = () => reject(request.error);
       request.onblocked = () => reject(new Error('the storage is held by another tab'));
     });
@@ -70,8 +76,9 @@ var FireLane = (function () {
   // The kept files are read from IndexedDB as soon as the page's script runs, beside the downloads of
   // the module and the data package, so that putting them back costs the start almost nothing.
   async function readStore() {
-    db = await openDb();
-    return readAll(db);
+    const { database, created } = await openDb();
+    db = database;
+    return created ? { keys: [], values: [] } : readAll(db);
   }
   const stored = readStore();
   stored.catch(() => {}); // looked at by restore()
@@ -79,7 +86,7 @@ var FireLane = (function () {
   // The first screen's pictures, rasterised by the game when the site was built (scripts/build-web),
   // go into the data folder's sprite cache, where the game looks before it
   // rasterises a picture itself. That folder is never kept, so nothing of an earlier visit is there.
-  const SHIPPED_SPRITES = '/game/sprite-cache';
+  const SHIPPED_SPRITES = '/sprites';
   function placeShippedSprites() {
     let names;
     try { names = fs().readdir(SHIPPED_SPRITES); } catch (e) { return; }
@@ -115,7 +122,7 @@ var FireLane = (function () {
       console.warn('firelane: the browser store cannot be read (' + e + '); starting fresh');
       if (db) { db.close(); db = null; }
       await deleteDb();
-      try { db = await openDb(); } catch (again) {
+      try { db = (await openDb()).database; } catch (again) {
         db = null;
         console.warn('firelane: no browser storage (' + again + '); progress lasts until the page closes');
       }

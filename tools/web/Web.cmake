@@ -2,7 +2,7 @@
 # emitted as firelane.js + firelane.wasm (the page and the data package are put beside them by
 # scripts/build-web).
 set_source_files_properties(engine/platform/Resources.cpp PROPERTIES
-  COMPILE_DEFINITIONS FIRELANE_GENERATED_DIR="/game/generated")
+  COMPILE_DEFINITIONS FIRELANE_GENERATED_DIR="/gen")
 # What the game and the bare SDL page of the start-up benchmark share: the browser's main thread, a
 # WebGL 2 context (1 where there is no 2), the memory, C++ exceptions as WebAssembly's own (the
 # whole build compiles with -fwasm-exceptions: no JavaScript trampoline around calls that may throw).

@@ -31,8 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the data package puts the resources, and the folder the page keeps in the browser's storage.
-const fs::path kResourceRoot = "/game/content/resources";
+// Where the data package puts the resources (a short path: the page's file system resolves paths in
+// JavaScript, one folder at a time), and the folder the page keeps in the browser's storage.
+const fs::path kResourceRoot = "/res";
 const fs::path kDataDir = "/save";
 
 struct WebGame {
