@@ -82,7 +82,10 @@ void* Allocate(std::size_t bytes) {
     if (block == nullptr) {
         return Refill(cls);
     }
-    tLists.head[cls] = block->next;
+    FreeBlock* next = block->next;
+    tLists.head[cls] = next;
+    // A stage takes thousands of blocks in a row: the next one is fetched while this one is filled.
+    __builtin_prefetch(next, 1);
     return block;
 }
 

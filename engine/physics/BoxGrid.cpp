@@ -15,8 +15,19 @@ float Shifted(float v) {
     return std::isnan(v) ? 0.5f : std::clamp(v, -kFar, kFar) + 0.5f;
 }
 
+// Floor and ceiling of a shifted coordinate; within +-kFar the int conversion is exact, and this
+// spares the library calls std::floor and std::ceil make on the baseline instruction set.
+int FloorOf(float s) {
+    const int i = static_cast<int>(s);
+    return static_cast<float>(i) > s ? i - 1 : i;
+}
+int CeilOf(float s) {
+    const int i = static_cast<int>(s);
+    return static_cast<float>(i) < s ? i + 1 : i;
+}
+
 int Floor(float v) {
-    return static_cast<int>(std::floor(Shifted(v)));
+    return FloorOf(Shifted(v));
 }
 
 } // namespace
@@ -26,8 +37,7 @@ BoxGrid::BoxGrid() : buckets_(static_cast<size_t>(kSide) * kSide) {}
 BoxGrid::Range BoxGrid::StoredRange(const Bounds& b) {
     // A box ending on a cell edge stops in the cell before it: a unit tile at a whole position takes
     // one cell, not four. Queries include edges, so nothing that touches it is missed.
-    Range r{Floor(b.minX), Floor(b.minY), static_cast<int>(std::ceil(Shifted(b.maxX))) - 1,
-            static_cast<int>(std::ceil(Shifted(b.maxY))) - 1};
+    Range r{Floor(b.minX), Floor(b.minY), CeilOf(Shifted(b.maxX)) - 1, CeilOf(Shifted(b.maxY)) - 1};
     r.x1 = std::clamp(r.x1, r.x0, r.x0 + kSide - 1);
     r.y1 = std::clamp(r.y1, r.y0, r.y0 + kSide - 1);
     return r;
