@@ -110,13 +110,26 @@ GameObject* Child(World& w, GameObject* parent, std::string name, Vec3 local) {
     return go;
 }
 
-engine::MeshRenderer* AddMesh(GameObject* go, engine::MeshKind kind, Vec3 size,
-                              std::initializer_list<engine::MaterialPtr> materials, std::string model = {}) {
+engine::MeshRenderer* AddRenderer(GameObject* go, engine::MeshKind kind, Vec3 size, std::string model) {
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->mesh.kind = kind;
     r->mesh.size = size;
     r->mesh.modelName = std::move(model);
+    return r;
+}
+
+engine::MeshRenderer* AddMesh(GameObject* go, engine::MeshKind kind, Vec3 size,
+                              std::initializer_list<engine::MaterialPtr> materials, std::string model = {}) {
+    auto* r = AddRenderer(go, kind, size, std::move(model));
     r->SetSharedMaterials(materials);
+    return r;
+}
+
+// A mesh of one material, handed over without a copy (nearly every mesh of a stage has one).
+engine::MeshRenderer* AddMesh(GameObject* go, engine::MeshKind kind, Vec3 size, engine::MaterialPtr material,
+                              std::string model = {}) {
+    auto* r = AddRenderer(go, kind, size, std::move(model));
+    r->SetSharedMaterial(std::move(material));
     return r;
 }
 
@@ -166,11 +179,11 @@ void BuildTile(Parts& parts, GameObject* parent, const Cell& cell, int x, int y)
     } else if (cell.kind == CellKind::Preset) {
         look = Mat("Materials/RoadPreset/" + std::to_string(cell.direction));
     }
-    AddMesh(Child(w, tile, "Plane", {}), engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {look});
+    AddMesh(Child(w, tile, "Plane", {}), engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, std::move(look));
 
     GameObject* white = Child(w, tile, "WhitePlane", {0, 0, -0.01f});
     AddMesh(white, engine::MeshKind::Plane, {kCellSize * 0.96f, kCellSize * 0.96f, 0},
-            {parts.Mat("Materials/WhitePlane")});
+            parts.Mat("Materials/WhitePlane"));
     white->SetActive(false);
 
     // The hit box for pointer rays; the tile activates it and moves it to the default layer only when it
@@ -191,7 +204,7 @@ void BuildCorner(Parts& parts, GameObject* parent, const Cell& cell, int x, int 
     // The corner picture joins the bottom and the right side; turning it by the type's angle joins the
     // sides of every other type.
     plane->transform().SetLocalEulerAngles({0, 0, float(cell.cornerType)});
-    AddMesh(plane, engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, {parts.Mat("Materials/RoadCorner")});
+    AddMesh(plane, engine::MeshKind::Plane, {kCellSize, kCellSize, 0}, parts.Mat("Materials/RoadCorner"));
 }
 
 GameObject* BuildBubble(Parts& parts, GameObject* house, const std::string& text) {
@@ -199,7 +212,7 @@ GameObject* BuildBubble(Parts& parts, GameObject* house, const std::string& text
     GameObject* bubble = Child(w, house, "SpeechBubble", kBubbleAt);
     // The bubble and its text stay readable in front of the flames.
     constexpr float kInFront = 2.0f;
-    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, {parts.Mat("Materials/SpeechBubble")})
+    AddMesh(bubble, engine::MeshKind::Quad, {0.9f, 0.55f, 0}, parts.Mat("Materials/SpeechBubble"))
         ->mesh.depthBias = kInFront;
     GameObject* help = Child(w, bubble, Travane::SpeechBubbleFitScript::TEXT_CHILD, {0, 0, -0.01f});
     auto* t = help->AddComponent<engine::TextMesh>();
@@ -265,7 +278,7 @@ void BuildPickup3D(Parts& parts, GameObject* parent, const PickupDef& p, const c
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, {parts.Mat(material)}, model);
+    AddMesh(shown, engine::MeshKind::Model, {0.35f, 0.35f, 0.08f}, parts.Mat(material), model);
     auto* anim = shown->AddComponent<engine::Animator>();
     anim->controller = std::string(visible) + "Get";
     anim->defaultState = "Get";
@@ -289,7 +302,7 @@ void BuildPickup2D(Parts& parts, GameObject* parent, const PickupDef& p, const c
     root->AddComponent<Script>();
     AddSound(root, sound);
     GameObject* shown = Child(w, root, visible, {});
-    AddMesh(shown, engine::MeshKind::Model, {0.4f, 0.4f, 0}, {parts.Mat(material)}, model);
+    AddMesh(shown, engine::MeshKind::Model, {0.4f, 0.4f, 0}, parts.Mat(material), model);
     GameObject* kira = Child(w, root, "kirakira", {});
     auto* ps = kira->AddComponent<engine::ParticleSystem>();
     ps->effect = looks::kSparkle;
@@ -314,7 +327,7 @@ void SetUpController(Parts& parts, GameObject* root, const StageDef& s) {
     if (s.tutorialAt) {
         GameObject* guide = Child(w, root, "TutorialGuide",
                                   {float(s.tutorialAt->first), float(s.tutorialAt->second), -0.05f});
-        AddMesh(guide, engine::MeshKind::Plane, {1.3f, 1.3f, 0}, {parts.Mat("Materials/TutorialGuide")});
+        AddMesh(guide, engine::MeshKind::Plane, {1.3f, 1.3f, 0}, parts.Mat("Materials/TutorialGuide"));
         controller->MyTutorial = guide;
     }
     if (s.swipe) {
@@ -447,7 +460,7 @@ GameObject* BuildStage(World& w, const StageDef& s, int number) {
     // drawer draws only the cells in view).
     const float margin = 2.0f * static_cast<float>(std::max(s.width, s.height)) + 20.0f;
     AddMesh(ground, engine::MeshKind::Plane, {s.width + margin, s.height + margin, 0},
-            {parts.Mat("Materials/Ground")});
+            parts.Mat("Materials/Ground"));
 
     GameObject* tiles = Child(w, root, "Tiles", {});
     GameObject* houses = Child(w, root, "Houses", {});
