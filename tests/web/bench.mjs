@@ -5,7 +5,7 @@
 // of stage 11 frames in both builds. Runs under an X server (scripts/bench-web starts one) for the
 // desktop programs. Prints a Markdown table and notes; exits 1 when a figure misses its budget.
 //   node bench.mjs WEB_BUILD DESKTOP_BUILD
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -14,6 +14,7 @@ import { gzipSync } from 'node:zlib';
 import { launch } from './browser.mjs';
 import { Finger, frames, gameFrame, locate, seedSave, snapshot, started, until } from './game.mjs';
 import { serveSite } from './server.mjs';
+import { RENDER_PATHS, bareReady, desktopStart, gameReady, machineLoad, median, pageStart, spread } from './startup.mjs';
 
 const repo = resolve(import.meta.dirname, '../..');
 const webBuild = resolve(process.argv[2] || join(repo, 'build-web'));
@@ -27,13 +28,6 @@ const LOGIC_FRAMES = 540; // 9 s of stage 11 at 60 fps: the fire engine drives a
 // Stage 11's solution (as `firelane levels solve 11` prints it): world tile, swipe direction.
 const STAGE11_SOLUTION = [[8, 7, 'LEFT'], [8, 4, 'UP'], [2, 2, 'UP'], [4, 2, 'LEFT']];
 
-const sorted = (xs) => [...xs].sort((a, b) => a - b);
-const median = (xs) => {
-  const s = sorted(xs);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
-const spread = (xs, digits = 0) => `${median(xs).toFixed(digits)} (${sorted(xs)[0].toFixed(digits)}–${sorted(xs).at(-1).toFixed(digits)})`;
-const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const rows = [];
 const notes = [];
 let failed = false;
@@ -41,7 +35,7 @@ function row(name, value, budget, ok, how) {
   rows.push(`| ${name} | ${value} | ${budget} | ${ok === null ? '' : ok ? 'ok' : '**over**'} | ${how} |`);
   if (ok === false) failed = true;
 }
-const loadBefore = load();
+const loadBefore = machineLoad();
 
 // --- transferred size, gzip as a web server sends it (level 6, each file on its own) -----------------
 let siteGzip = 0;
@@ -56,29 +50,8 @@ row('site, transferred (gzip)', mb(siteGzip), '≤ 3 MB', siteGzip <= 3e6, 'ever
 row('firelane.wasm, transferred (gzip)', mb(wasmGzip), '≤ 2 MB', wasmGzip <= 2e6, 'the .wasm gzipped');
 
 // --- start-up ------------------------------------------------------------------------------------
-// A desktop program from just before its exec to the wall clock it logs at its first present ("sdl:
-// first frame presented at", "bare_sdl: first frame presented at"), as bench/compare-processes times
-// it, in ms.
+// The desktop programs' start-up, each round in a data folder of its own per drawing path.
 const dataDir = mkdtempSync(join(tmpdir(), 'firelane-web-bench-'));
-const RENDER_PATHS = {
-  gl: { SDL_RENDER_DRIVER: 'opengl' },
-  software: { SDL_RENDER_DRIVER: 'software', SDL_FRAMEBUFFER_ACCELERATION: '0' },
-};
-function desktopStart(binary, args, path) {
-  return new Promise((done, fail) => {
-    const t0 = performance.timeOrigin + performance.now();
-    const child = spawn(binary, args, { env: { ...process.env, SDL_AUDIODRIVER: 'dummy', ...RENDER_PATHS[path] },
-      stdio: ['ignore', 'ignore', 'pipe'] });
-    let err = '';
-    child.stderr.on('data', (d) => { err += d; });
-    child.on('error', fail);
-    child.on('close', (code) => {
-      const m = /first frame presented at ([0-9.]+)/.exec(err);
-      if (code !== 0 || !m) fail(new Error(`${binary} ${args.join(' ')}: exit ${code}, no first frame logged`));
-      else done(Number(m[1]) * 1000 - t0);
-    });
-  });
-}
 const desktopGame = (path) => desktopStart(desktop, ['play', '--frames', '1', '--data-dir', join(dataDir, path)], path);
 const haveBare = existsSync(desktopBare);
 const desktopBareStart = (path) => desktopStart(desktopBare, [], path);
@@ -86,35 +59,6 @@ const desktopBareStart = (path) => desktopStart(desktopBare, [], path);
 const { server, url } = await serveSite(site);
 const bareServer = await serveSite(bareSite);
 const { browser } = await launch();
-// A page from navigation start to its first presented frame, in a fresh browser context (nothing of
-// an earlier load cached: the first visit).
-async function pageStart(siteUrl, readyCheck, trace = false) {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.setViewport({ width: 540, height: 960 });
-    const client = trace ? await page.createCDPSession() : null;
-    const events = [];
-    if (trace) {
-      client.on('Tracing.dataCollected', (e) => events.push(...e.value));
-      await client.send('Tracing.start', { categories: 'v8.wasm,devtools.timeline', transferMode: 'ReportEvents' });
-    }
-    await page.goto(siteUrl);
-    await page.waitForFunction(readyCheck, { timeout: 60000 });
-    const ms = await page.evaluate(`(${readyCheck.toString()})()`);
-    if (trace) {
-      const finished = new Promise((r) => client.once('Tracing.tracingComplete', r));
-      await client.send('Tracing.end');
-      await finished;
-    }
-    return { ms, events };
-  } finally {
-    await context.close();
-  }
-}
-const gameReady = () => window.FireLane && FireLane.firstFrameMs;
-const bareReady = () => window.BareSdl && BareSdl.firstFrameMs;
-
 const start = { web: [], webBare: [], gl: [], glBare: [], software: [], softwareBare: [] };
 try {
   // One untimed run of each first: warm file caches, a filled sprite cache on the desktop.
@@ -122,19 +66,19 @@ try {
     await desktopGame(path);
     if (haveBare) await desktopBareStart(path);
   }
-  await pageStart(url, gameReady);
-  await pageStart(bareServer.url, bareReady);
+  await pageStart(browser, url, gameReady);
+  await pageStart(browser, bareServer.url, bareReady);
   // Interleaved rounds, so that the machine's load falls on every program alike.
   for (let i = 0; i < ROUNDS; ++i) {
     for (const path of Object.keys(RENDER_PATHS)) {
       start[path].push(await desktopGame(path));
       if (haveBare) start[path + 'Bare'].push(await desktopBareStart(path));
     }
-    start.web.push((await pageStart(url, gameReady)).ms);
-    start.webBare.push((await pageStart(bareServer.url, bareReady)).ms);
+    start.web.push((await pageStart(browser, url, gameReady)).ms);
+    start.webBare.push((await pageStart(browser, bareServer.url, bareReady)).ms);
   }
   // Where the page's start goes: one more traced load.
-  const { ms: tracedMs, events } = await pageStart(url, gameReady, true);
+  const { ms: tracedMs, events } = await pageStart(browser, url, gameReady, true);
   const lazy = events.filter((e) => e.name === 'wasm.CompileLazy' && e.ph === 'X');
   const lazyMs = lazy.reduce((a, e) => a + e.dur, 0) / 1000;
   notes.push(`The traced load (first frame at ${tracedMs.toFixed(0)} ms) compiled ${lazy.length} WebAssembly ` +
@@ -249,6 +193,6 @@ console.log('| Figure | Measured | Budget | | How |');
 console.log('|---|---|---|---|---|');
 for (const r of rows) console.log(r);
 console.log();
-console.log(`Machine load (1, 5, 15 minutes): ${loadBefore} before, ${load()} after.`);
+console.log(`Machine load (1, 5, 15 minutes): ${loadBefore} before, ${machineLoad()} after.`);
 for (const n of notes) console.log(`\n${n}`);
 process.exit(failed ? 1 : 0);
