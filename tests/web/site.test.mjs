@@ -3,7 +3,7 @@
 // the steps in order, as one player would; screenshots of each step go to build-web/shots/.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -116,6 +116,19 @@ test('the page loads from 127.0.0.1 and its first frame draws without a console 
   const s = await snapshot(page);
   assert.equal(s.scene, 'GameMain');
   assert.equal(s.state.NowLevel, 1);
+  // The first screen's pictures came with the site (rasterised at build time for this 540 x 960
+  // frame): the page's sprite cache holds the shipped ones, and none was written after `main` began
+  // (a picture the page rasterises itself is written when it is first drawn).
+  const shipped = readdirSync(join(webBuild, 'sprites')).sort();
+  const cache = await page.evaluate(() => {
+    const main = performance.timeOrigin + performance.getEntriesByName('firelane:main')[0].startTime;
+    const names = Module.FS.readdir('/save/sprite-cache').filter((name) => name.endsWith('.rgba'));
+    return { names: names.sort(),
+      written: names.filter((name) => Module.FS.stat('/save/sprite-cache/' + name).mtime.getTime() > main) };
+  });
+  assert.ok(shipped.length > 0, 'the site ships pictures');
+  assert.deepEqual(cache.names, shipped, 'the sprite cache holds the shipped pictures');
+  assert.deepEqual(cache.written, [], 'pictures the page rasterised itself');
   // The page itself: its name, its manifest, no scrolling.
   assert.equal(await page.title(), 'Fire Lane');
   const manifest = await (await fetch(new URL('manifest.webmanifest', url))).json();
