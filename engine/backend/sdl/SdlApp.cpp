@@ -44,6 +44,7 @@ struct SdlApp::Impl {
     std::optional<FramePacer> pacer;
     bool vsyncAsked = false;
     bool firstPresented = false;
+    bool firstDrawn = false;
     bool pointerDown = false;
     bool minimised = false;
     bool focused = true;
@@ -236,6 +237,7 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     SDL_StopTextInput();
     m.closed = false;
     m.firstPresented = false;
+    m.firstDrawn = false;
     return true;
 }
 
@@ -363,6 +365,14 @@ void SdlApp::Draw(World& world) {
         return;
     }
     world.screen() = {static_cast<int>(Canvas::kDesignWidth), static_cast<int>(Canvas::kDesignHeight)};
+    if (!m.firstDrawn) {
+        // Here rather than in Open: the data folder, where the list lies, is the game's to set.
+        m.firstDrawn = true;
+        const size_t ready = m.textures->PrepareFirstFrame();
+        if (ready > 0) {
+            log::Debug("sdl: " + std::to_string(ready) + " pictures of the last first frame made ready");
+        }
+    }
     m.worldDrawer->Draw(world);
     m.uiDrawer->Draw(world);
 }
@@ -380,6 +390,7 @@ void SdlApp::Present() {
         char line[96];
         std::snprintf(line, sizeof line, "sdl: first frame presented at %.6f", wall);
         log::Debug(line);
+        m.textures->RememberFirstFrame();
     }
     if (m.pacer) {
         const bool probing = m.pacer->Probing();
