@@ -17,7 +17,8 @@ struct LogLine {
 namespace log {
 void Debug(std::string_view text);
 void Error(std::string_view text);
-// Lines written since the last Take (or Clear); Take empties the buffer.
+// Lines written since the last Take (or Clear); Take empties the buffer. Writing, Take and Clear
+// may be called from any thread; Lines only while no other thread writes.
 std::vector<LogLine> Take();
 const std::vector<LogLine>& Lines();
 void Clear();

@@ -2,6 +2,7 @@
 // drives it from the window in real time.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -108,6 +109,7 @@ int RunPlay(int argc, char** argv) {
     std::ostringstream dumps; // snapshots a script prints are not the window's business
     std::unique_ptr<SimRunner> runner;
     GameHost* game = nullptr;
+    bool firstLogicDone = false; // the first frame's logic ran while the drawing was prepared
     if (!scriptFile.empty()) {
         SimOptions sim;
         sim.dataDir = data;
@@ -147,10 +149,30 @@ int RunPlay(int argc, char** argv) {
         // The save's checkpoints wait for the disk; the ones asked for while the game boots are made
         // once its first frame is on the screen.
         engine::KeyValueStore::Current().HoldFlushes();
-        if (!game->Boot(error)) {
-            std::cerr << "firelane play: " << error << "\n";
+        // The game boots and runs its first frame's logic on a thread of its own while the GL driver
+        // builds the drawing code of that frame (milliseconds on a CPU rasteriser). Meanwhile this
+        // thread makes only SDL calls and the game none, and neither reads what the other writes
+        // before the join.
+        std::string bootError;
+        bool booted = false;
+        std::exception_ptr thrown;
+        std::thread boot([game, &bootError, &booted, &thrown] {
+            try {
+                booted = game->Boot(bootError) && game->Frame(0.0f);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        });
+        sdl.PrepareDrawing();
+        boot.join();
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+        if (!booted) {
+            std::cerr << "firelane play: " << bootError << "\n";
             return 1;
         }
+        firstLogicDone = true;
     }
     GameHost& host = *game;
     engine::sdl::SdlApp::InstallUriOpener();
@@ -164,7 +186,9 @@ int RunPlay(int argc, char** argv) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         host.SetPaused(sdl.Paused());
-        if (!host.Frame(dt)) {
+        if (firstLogicDone) {
+            firstLogicDone = false; // its frame is drawn now
+        } else if (!host.Frame(dt)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30)); // away: nothing to draw
             continue;
         }

@@ -241,6 +241,29 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     return true;
 }
 
+void SdlApp::PrepareDrawing() {
+    Impl& m = *impl_;
+    if (m.renderer == nullptr || m.textures->Atlas() == nullptr) {
+        return; // the software renderer has no drawing code to build
+    }
+    // A texture like the atlas pages (ARGB8888, a power-of-two side, linear filtering, blended), drawn
+    // fully transparent onto one pixel, and handed to the driver at once.
+    SDL_Texture* texture =
+        SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (texture == nullptr) {
+        return;
+    }
+    const Uint32 pixels[4] = {};
+    SDL_UpdateTexture(texture, nullptr, pixels, 8);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const SDL_Color clear{255, 255, 255, 0};
+    const SDL_Vertex quad[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
+    SDL_RenderGeometry(m.renderer, texture, quad, 3, nullptr, 0);
+    SDL_RenderFlush(m.renderer);
+    SDL_DestroyTexture(texture);
+}
+
 bool SdlApp::IsOpen() const {
     return impl_->renderer != nullptr;
 }

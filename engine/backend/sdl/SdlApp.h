@@ -48,6 +48,10 @@ public:
     SdlApp& operator=(const SdlApp&) = delete;
 
     bool Open(const Options& options, std::string& error);
+    // Has a GL driver that builds its drawing code on first use (Mesa's llvmpipe compiles a shader
+    // for each new combination of state) build it now for the state most of the game's draws use, with
+    // one invisible draw: a front end can run the game's boot on another thread meanwhile.
+    void PrepareDrawing();
     void Close();
     bool IsOpen() const;
 
