@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/TextureAtlas.h"
-#include "tests/sdl/OffscreenGl.h"
 
 namespace {
 
@@ -45,13 +43,27 @@ SDL_Surface* Picture(int w, int h, Uint32 solid = 0) {
 class SdlTextureAtlas : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!gl_.Open(kSide, kSide, why)) {
-            ASSERT_TRUE(gl_.Started()) << why;
-            GTEST_SKIP() << why;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("atlas", 0, 0, kSide, kSide, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+            GTEST_SKIP() << "no OpenGL renderer here: " << SDL_GetError();
         }
-        renderer_ = gl_.Renderer();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    void TearDown() override {
+        if (renderer_ != nullptr) {
+            SDL_DestroyRenderer(renderer_);
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+        SDL_Quit();
     }
     std::vector<Uint8> Frame() {
         std::vector<Uint8> px(static_cast<size_t>(kSide) * kSide * 4);
@@ -62,7 +74,7 @@ protected:
         SDL_SetRenderDrawColor(renderer_, 10, 60, 20, 255);
         SDL_RenderClear(renderer_);
     }
-    test_support::OffscreenGl gl_;
+    SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
 

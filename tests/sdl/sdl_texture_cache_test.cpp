@@ -17,9 +17,7 @@
 #include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/TextureCache.h"
-#include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
-#include "tests/sdl/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -206,116 +204,6 @@ TEST_F(SdlTextureCache, AnOpaquePictureDrawnTintedLooksAsTheRendererTintsIt) {
     EXPECT_NE(cache.Tinted(ground->texture, 0x7C, 0xC4, 0x6A), nullptr) << "kept copies stay";
     const engine::Color other{0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 1};
     EXPECT_EQ(frame(true, other), frame(false, other)) << "past the limit, tinted as drawn";
-}
-
-// The pictures a first frame loaded are listed in the sprite cache once it is on the screen, and the
-// next run's cache on a renderer of the same output size uploads them before anything is drawn, so
-// that the frame's own lookups find them all. The list is outside input: lines that name no picture
-// under the resource root, or a size the cache would not make, are passed over.
-class SdlFirstFrame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::System::SetDataDir(temp_.Path());
-        Open(120, 200);
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        for (const char* name : {"Textures/road", "UI/Result/coin", "UI/BtnPlay"}) {
-            const auto file = engine::Resources::Resolve(name, {".svg"});
-            ASSERT_TRUE(file) << name;
-            pictures_.push_back(*file);
-        }
-    }
-    void TearDown() override { engine::System::SetDataDir({}); }
-    void Open(int w, int h) {
-        std::string why;
-        if (!gl_.Open(w, h, why)) {
-            ASSERT_TRUE(gl_.Started()) << why;
-            GTEST_SKIP() << why;
-        }
-        renderer_ = gl_.Renderer();
-    }
-    // A first frame that draws each picture at a size of its own, then is shown.
-    void DrawFirstFrame() {
-        engine::sdl::TextureCache cache(renderer_);
-        EXPECT_EQ(cache.PrepareFirstFrame(), 0u) << "no list yet";
-        for (size_t i = 0; i < pictures_.size(); ++i) {
-            ASSERT_NE(cache.ForFile(pictures_[i], 40.0f + 10.0f * static_cast<float>(i)), nullptr);
-        }
-        cache.RememberFirstFrame();
-        cache.ForFile(pictures_[0], 90); // after the frame: not listed
-    }
-    fs::path List() const { return temp_.Path() / "sprite-cache" / "first-frame"; }
-    test_support::TempDir temp_{"first-frame"};
-    test_support::OffscreenGl gl_;
-    SDL_Renderer* renderer_ = nullptr;
-    std::vector<fs::path> pictures_;
-};
-
-TEST_F(SdlFirstFrame, TheLastRunsFirstFrameIsReadyBeforeAnythingIsDrawn) {
-    DrawFirstFrame();
-    ASSERT_TRUE(fs::is_regular_file(List()));
-    {
-        engine::sdl::TextureCache cache(renderer_);
-        EXPECT_EQ(cache.PrepareFirstFrame(), pictures_.size());
-        for (size_t i = 0; i < pictures_.size(); ++i) {
-            EXPECT_NE(cache.ForFile(pictures_[i], 40.0f + 10.0f * static_cast<float>(i)), nullptr);
-        }
-        EXPECT_EQ(cache.Loads(), 0u) << "the frame's lookups found every picture ready";
-        cache.ForFile(pictures_[0], 90);
-        EXPECT_EQ(cache.Loads(), 1u) << "a picture the list did not name is loaded as it is drawn";
-    }
-    Open(240, 400);
-    engine::sdl::TextureCache other(renderer_);
-    EXPECT_EQ(other.PrepareFirstFrame(), 0u) << "the sizes of another output size would be wrong";
-}
-
-TEST_F(SdlFirstFrame, LinesThatNameNoPictureTheCacheWouldMakeArePassedOver) {
-    DrawFirstFrame();
-    std::string list;
-    {
-        std::ifstream in(List(), std::ios::binary);
-        std::getline(in, list);
-    }
-    const std::string header = list + "\n";
-    const std::string good = "66 Textures/road.svg\n";
-    const std::vector<std::string> bad = {
-        "66 ../../../../../../etc/passwd\n",
-        "66 /etc/passwd\n",
-        "66 Textures/../Textures/road.svg\n",
-        "99999 Textures/road.svg\n",
-        "2049 Textures/road.svg\n",
-        "3 Textures/road.svg\n",
-        "0 Textures/road.svg\n",
-        "-66 Textures/road.svg\n",
-        "6x6 Textures/road.svg\n",
-        " Textures/road.svg\n",
-        "66\n",
-        "66 Textures/missing.svg\n",
-        "66 Textures\n",
-        "10 ArrowSprite/3.svg.txt\n",
-        std::string("66 Textures/road.svg\0x\n", 23),
-        "66 " + std::string(5000, 'a') + "\n",
-    };
-    auto prepare = [&](const std::string& bytes) {
-        std::ofstream(List(), std::ios::binary | std::ios::trunc) << bytes;
-        engine::sdl::TextureCache cache(renderer_);
-        return cache.PrepareFirstFrame();
-    };
-    for (const std::string& line : bad) {
-        EXPECT_EQ(prepare(header + line + good), 1u) << line;
-    }
-    EXPECT_EQ(prepare("first-frame 1 1x1\n" + good), 0u) << "a list of another output size";
-    EXPECT_EQ(prepare("garbage\n" + good), 0u);
-    EXPECT_EQ(prepare(header + std::string(300, '\n') + good), 0u) << "no more lines than a list holds";
-
-    // A link in place of the list is not followed.
-    const fs::path outside = temp_.Path() / "outside-list";
-    std::ofstream(outside, std::ios::binary) << header << good;
-    fs::remove(List());
-    fs::create_symlink(outside, List());
-    engine::sdl::TextureCache cache(renderer_);
-    EXPECT_EQ(cache.PrepareFirstFrame(), 0u);
 }
 
 // A picture must come out of the rasteriser the same whatever the heap held before: a shape that reads

@@ -44,7 +44,6 @@ struct SdlApp::Impl {
     std::optional<FramePacer> pacer;
     bool vsyncAsked = false;
     bool firstPresented = false;
-    bool firstDrawn = false;
     bool pointerDown = false;
     bool minimised = false;
     bool focused = true;
@@ -237,7 +236,6 @@ bool SdlApp::Open(const Options& options, std::string& error) {
     SDL_StopTextInput();
     m.closed = false;
     m.firstPresented = false;
-    m.firstDrawn = false;
     return true;
 }
 
@@ -388,14 +386,6 @@ void SdlApp::Draw(World& world) {
         return;
     }
     world.screen() = {static_cast<int>(Canvas::kDesignWidth), static_cast<int>(Canvas::kDesignHeight)};
-    if (!m.firstDrawn) {
-        // Here rather than in Open: the data folder, where the list lies, is the game's to set.
-        m.firstDrawn = true;
-        const size_t ready = m.textures->PrepareFirstFrame();
-        if (ready > 0) {
-            log::Debug("sdl: " + std::to_string(ready) + " pictures of the last first frame made ready");
-        }
-    }
     m.worldDrawer->Draw(world);
     m.uiDrawer->Draw(world);
 }
@@ -413,7 +403,6 @@ void SdlApp::Present() {
         char line[96];
         std::snprintf(line, sizeof line, "sdl: first frame presented at %.6f", wall);
         log::Debug(line);
-        m.textures->RememberFirstFrame();
     }
     if (m.pacer) {
         const bool probing = m.pacer->Probing();

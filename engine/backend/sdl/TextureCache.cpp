@@ -16,7 +16,6 @@
 #include "engine/backend/sdl/Painter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFiles.h"
-#include "engine/platform/Resources.h"
 #include "engine/platform/System.h"
 #include "engine/render/Sprite.h"
 
@@ -31,8 +30,6 @@ namespace {
 constexpr float kSizeSlack = 1.25f;
 constexpr int kMinSide = 4;
 constexpr int kMaxSide = 2048;
-// The most pictures the list of a first frame names (a screen draws a few dozen).
-constexpr size_t kMaxFirstFrame = 128;
 
 int ExactSide(float pixels) {
     if (!(pixels > 0)) {
@@ -91,15 +88,13 @@ bool ReadSvg(const std::filesystem::path& file, std::string& bytes) {
     return ok;
 }
 
-// The sprite cache's folder in the data folder (it may not exist yet), or empty when there is none
-// or it cannot be used.
-std::filesystem::path CacheFolder() {
+std::filesystem::path RasterCacheFile(std::string_view svg, int step) {
     const std::filesystem::path& data = System::DataDir();
     if (data.empty()) {
         return {};
     }
     // The cache's folder is the game's own too: a link in its place would have it write elsewhere.
-    std::filesystem::path folder = data / "sprite-cache";
+    const std::filesystem::path folder = data / "sprite-cache";
     const datafiles::Kind kind = datafiles::KindOf(folder);
     if (kind == datafiles::Kind::Link) {
         static bool reported = false;
@@ -111,14 +106,6 @@ std::filesystem::path CacheFolder() {
     }
     std::error_code ec;
     if (kind != datafiles::Kind::Missing && !std::filesystem::is_directory(folder, ec)) {
-        return {};
-    }
-    return folder;
-}
-
-std::filesystem::path RasterCacheFile(std::string_view svg, int step) {
-    const std::filesystem::path folder = CacheFolder();
-    if (folder.empty()) {
         return {};
     }
     uint64_t hash = 1469598103934665603ull; // FNV-1a
@@ -387,13 +374,6 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     if (failed_.find(std::string_view(name)) != failed_.end()) {
         return nullptr;
     }
-    return Load(name, step);
-}
-
-const TextureCache::Entry* TextureCache::Load(const std::string& name, int step) {
-    const std::filesystem::path file(name);
-    const bool svg = name.ends_with(".svg");
-    ++loads_;
     SDL_Surface* surface = nullptr;
     float slice = 0;
     Vec2 natural = Sprites::ReadPixelSize(file);
@@ -424,9 +404,6 @@ const TextureCache::Entry* TextureCache::Load(const std::string& name, int step)
     // painter blends it from its first faded draw on); GL blends all alike, which keeps it to one shader.
     SDL_SetTextureBlendMode(texture, opaque && software_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     auto [it, added] = entries_.emplace(Key{name, step}, e);
-    if (added && recording_ && made_.size() < kMaxFirstFrame) {
-        made_.emplace_back(name, step);
-    }
     if (!added) {
         Release(texture); // never left unowned
     } else if (opaque && software_ && surface->w <= kMaxTintedSide && surface->h <= kMaxTintedSide) {
@@ -435,111 +412,6 @@ const TextureCache::Entry* TextureCache::Load(const std::string& name, int step)
     }
     SDL_FreeSurface(surface); // the texture holds the pixels from here on
     return &it->second;
-}
-
-namespace {
-
-// The list of the first frame's pictures: a header line, then one "<step> <resource path>" line per
-// picture (step 0 for a PNG), at most kMaxFirstFrame of them.
-constexpr std::string_view kFirstFrameHeader = "first-frame 1 ";
-constexpr std::uintmax_t kMaxFirstFrameBytes = std::uintmax_t{64} * 1024;
-
-std::filesystem::path FirstFrameFile() {
-    const std::filesystem::path folder = CacheFolder();
-    return folder.empty() ? folder : folder / "first-frame";
-}
-
-// The list's header: the pictures' sizes follow the size of the renderer's output, so a list made
-// at another size does not serve.
-std::string FirstFrameHeader(SDL_Renderer* renderer) {
-    int w = 0, h = 0;
-    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
-        return {};
-    }
-    return std::string(kFirstFrameHeader) + std::to_string(w) + "x" + std::to_string(h) + "\n";
-}
-
-} // namespace
-
-size_t TextureCache::PrepareFirstFrame() {
-    const std::filesystem::path list = FirstFrameFile();
-    if (atlas_ == nullptr || list.empty()) {
-        return 0;
-    }
-    const std::string header = FirstFrameHeader(renderer_);
-    const datafiles::ReadResult read = datafiles::ReadOwn(list, kMaxFirstFrameBytes);
-    if (header.empty() || !read.bytes || !read.bytes->starts_with(header)) {
-        return 0; // none yet, made at another size, or not one this cache wrote
-    }
-    std::string_view rest = std::string_view(*read.bytes).substr(header.size());
-    size_t ready = 0;
-    for (size_t lines = 0; !rest.empty() && lines < kMaxFirstFrame; ++lines) {
-        const size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        const size_t space = line.find(' ');
-        if (space == std::string_view::npos || space == 0 || space > 4) {
-            continue;
-        }
-        int step = 0;
-        for (char c : line.substr(0, space)) {
-            step = c >= '0' && c <= '9' ? step * 10 + (c - '0') : -1;
-            if (step < 0) {
-                break;
-            }
-        }
-        const std::string_view path = line.substr(space + 1);
-        if (step < 0 || step > kMaxSide || !Resources::IsSafePath(path)) {
-            continue;
-        }
-        const auto file = Resources::Resolve(path, {""});
-        if (!file) {
-            continue; // the picture is gone
-        }
-        const std::string& name = file->native();
-        const bool svg = name.ends_with(".svg");
-        if ((svg && step < kMinSide) || (!svg && (step != 0 || !name.ends_with(".png")))) {
-            continue;
-        }
-        if (entries_.find(KeyView{name, step}) == entries_.end() &&
-            failed_.find(std::string_view(name)) == failed_.end() && Load(name, step) != nullptr) {
-            ++ready;
-        }
-    }
-    loads_ = 0; // what the frames themselves load is counted from here
-    return ready;
-}
-
-void TextureCache::RememberFirstFrame() {
-    if (!recording_) {
-        return;
-    }
-    recording_ = false;
-    const std::filesystem::path list = FirstFrameFile();
-    std::error_code ec;
-    const std::filesystem::path root = std::filesystem::canonical(Resources::Root(), ec);
-    std::string bytes = FirstFrameHeader(renderer_);
-    if (atlas_ == nullptr || list.empty() || ec || bytes.empty()) {
-        made_.clear();
-        return;
-    }
-    for (const auto& [name, step] : made_) {
-        const std::filesystem::path relative = std::filesystem::path(name).lexically_relative(root);
-        const std::string& text = relative.native();
-        if (text.empty() || text.starts_with("..") || text.find('\n') != std::string::npos) {
-            continue; // not under the resource root: a later run could not look it up
-        }
-        bytes += std::to_string(step);
-        bytes += ' ';
-        bytes += text;
-        bytes += '\n';
-    }
-    made_.clear();
-    made_.shrink_to_fit();
-    std::filesystem::create_directories(list.parent_path(), ec);
-    std::string error;
-    // A list that does not read back whole is passed over, so no sync is needed.
-    datafiles::WriteOwn(list, bytes, error, false);
 }
 
 const TextureCache::Entry* TextureCache::ForSpriteVariant(std::string_view path, int n, float drawnPixels) {

@@ -16,8 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "engine/backend/sdl/TextureAtlas.h"
 #include "engine/core/Math.h"
@@ -53,18 +51,6 @@ public:
     // An SVG rasterised with `step` pixels on its longer side (`natural`: the file's own size), read
     // back from the sprite cache when it is there; the caller frees it. nullptr when it cannot be read.
     static SDL_Surface* RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural);
-    // The pictures the first frame of the last run loaded, as it recorded them (RememberFirstFrame),
-    // made ready now, before anything is drawn: a picture placed on an atlas page that the frame
-    // has drawn from already makes the GL driver finish drawing what came before (on Mesa's llvmpipe
-    // the frame waits milliseconds for it). Answers how many were made ready. The list lies in the
-    // sprite cache and is read as outside input: a line that does not name a picture under the
-    // resource root, at a size the cache could make, is passed over. Accelerated renderers only.
-    size_t PrepareFirstFrame();
-    // Writes the pictures loaded so far, in the order they were loaded, for PrepareFirstFrame on the
-    // next run, and stops recording (call it once the first frame is on the screen).
-    void RememberFirstFrame();
-    // Pictures read and uploaded by lookups (ForFile and what calls it) since the cache was made.
-    size_t Loads() const { return loads_; }
     // A soft white dot (particles, glows) and a plain white pixel.
     SDL_Texture* SoftDot();
     SDL_Texture* White();
@@ -77,9 +63,6 @@ public:
     SDL_Texture* Tinted(SDL_Texture* texture, unsigned char r, unsigned char g, unsigned char b);
 
 private:
-    // Reads and uploads a picture (rasterised at `step` pixels on its longer side when it is an
-    // SVG) and keeps it under {name, step}; nullptr (and the file marked failed) when it cannot.
-    const Entry* Load(const std::string& name, int step);
     SDL_Texture* MakeProcedural(int size, bool soft);
     // A picture in kRasterFormat as a texture (placed on the atlas where it fits), linearly filtered; an
     // opaque one on the software renderer in the window's own format.
@@ -122,9 +105,6 @@ private:
     std::string variantKey_;                                   // scratch, keeps its capacity
     std::set<std::string, std::less<>> failed_;
     std::map<std::string, float, std::less<>> slices_; // by file
-    size_t loads_ = 0;
-    bool recording_ = true;                         // until RememberFirstFrame
-    std::vector<std::pair<std::string, int>> made_; // {name, step} in the order loaded, while recording
     SDL_Texture* softDot_ = nullptr;
     SDL_Texture* white_ = nullptr;
 };
