@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/sdl/SoundPlayer.h"
 #include "engine/core/World.h"
+#include "engine/platform/KeyValueStore.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +58,38 @@ TEST_F(SdlShot, BadOptionsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(RunFirelane("shot --scene NoSuchScene --out " + out.string()), 2);
     EXPECT_EQ(RunFirelane("shot"), 2) << "--out is required";
     EXPECT_FALSE(fs::exists(out));
+}
+
+// `firelane play` boots the game on a thread of its own while the renderer gets ready: on both
+// renderers the window shows its frames and the save is written; a boot that fails (here another
+// instance holds the save) is reported as before and the window closes with exit status 1.
+TEST_F(SdlShot, PlayBootsBesideTheRendererAndReportsABootThatFails) {
+    auto play = [&](const char* renderer, const fs::path& data, std::string& log) {
+        const fs::path err = dir_ / "play-err.txt";
+        const std::string cmd =
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=" + std::string(renderer) +
+            " " + FIRELANE_BINARY + " play --frames 3 --data-dir " + data.string() + " >/dev/null 2>" +
+            err.string();
+        const int status = std::system(cmd.c_str());
+        std::ifstream in(err);
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        const fs::path data = dir_ / renderer;
+        std::string log;
+        ASSERT_EQ(play(renderer, data, log), 0) << log;
+        EXPECT_NE(log.find("firelane play: 3 frames"), std::string::npos) << log;
+        EXPECT_NE(log.find("sdl: first frame presented at"), std::string::npos) << log;
+        EXPECT_TRUE(fs::is_regular_file(data / "save.db"));
+
+        engine::KeyValueStore held;
+        ASSERT_TRUE(held.Open(data / "save.db"));
+        EXPECT_EQ(play(renderer, data, log), 1);
+        EXPECT_NE(log.find("another Fire Lane is running on this data folder"), std::string::npos) << log;
+        EXPECT_EQ(log.find("first frame presented"), std::string::npos) << log;
+    }
 }
 
 TEST(SdlSound, PlaysWhatTheSourcesAskForAndStaysSilentWithoutADevice) {
