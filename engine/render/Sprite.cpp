@@ -63,16 +63,15 @@ std::string SvgAttribute(const std::string& tag, const std::string& name) {
     return {};
 }
 
-Vec2 SvgSize(std::ifstream& in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+} // namespace
+
+Vec2 Sprites::SvgPixelSize(std::string_view s) {
     size_t open = s.find("<svg");
-    if (open == std::string::npos) {
+    if (open == std::string_view::npos) {
         return {};
     }
     size_t close = s.find('>', open);
-    std::string tag = s.substr(open, close == std::string::npos ? std::string::npos : close - open);
+    std::string tag(s.substr(open, close == std::string_view::npos ? std::string_view::npos : close - open));
     float w = SvgLength(SvgAttribute(tag, "width"));
     float h = SvgLength(SvgAttribute(tag, "height"));
     if (w > 0 && h > 0) {
@@ -86,14 +85,20 @@ Vec2 SvgSize(std::ifstream& in) {
     return {};
 }
 
-} // namespace
-
 Vec2 Sprites::ReadPixelSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return {};
     }
-    return file.extension() == ".png" ? PngSize(in) : file.extension() == ".svg" ? SvgSize(in) : Vec2{};
+    if (file.extension() == ".png") {
+        return PngSize(in);
+    }
+    if (file.extension() != ".svg") {
+        return {};
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return SvgPixelSize(text.str());
 }
 
 SpritePtr Sprites::Register(std::string path, Vec2 size) {

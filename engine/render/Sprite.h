@@ -33,6 +33,9 @@ public:
 
     // Pixel size of a PNG or SVG file; (0, 0) when it cannot be read.
     static Vec2 ReadPixelSize(const std::filesystem::path& file);
+    // Pixel size of an SVG picture from its text (its root element's width and height, else its view
+    // box); (0, 0) when it names none.
+    static Vec2 SvgPixelSize(std::string_view svg);
 };
 
 } // namespace engine

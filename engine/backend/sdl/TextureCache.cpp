@@ -38,22 +38,28 @@ int ExactSide(float pixels) {
     return std::clamp(static_cast<int>(std::ceil(pixels - 1e-3f)), kMinSide, kMaxSide);
 }
 
+// The root element's data-slice in the first 2 KB of an SVG picture's text (0: none).
+float SliceIn(std::string_view svg) {
+    const std::string_view head = svg.substr(0, 2048);
+    const size_t open = head.find("<svg");
+    if (open == std::string_view::npos) {
+        return 0.0f;
+    }
+    const std::string tag(head.substr(open, head.find('>', open) - open));
+    float slice = 0;
+    if (size_t at = tag.find("data-slice=\""); at != std::string::npos) {
+        slice = std::strtof(tag.c_str() + at + 12, nullptr);
+    }
+    return slice;
+}
+
 // data-slice, read from the root element of an SVG file.
 float ReadSlice(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string head(2048, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    size_t open = head.find("<svg");
-    if (open == std::string::npos) {
-        return 0.0f;
-    }
-    std::string tag = head.substr(open, head.find('>', open) - open);
-    float slice = 0;
-    if (size_t at = tag.find("data-slice=\""); at != std::string::npos) {
-        slice = std::strtof(tag.c_str() + at + 12, nullptr);
-    }
-    return slice;
+    return SliceIn(head);
 }
 
 // Rasterised SVGs are kept in the data folder's sprite-cache: reading one back takes a fraction of a
@@ -200,9 +206,10 @@ bool Opaque(const SDL_Surface* surface) {
 
 SDL_Surface* TextureCache::RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural) {
     std::string svg;
-    if (!ReadSvg(file, svg)) {
-        return nullptr;
-    }
+    return ReadSvg(file, svg) ? RasterizeSvgText(svg, step, natural) : nullptr;
+}
+
+SDL_Surface* TextureCache::RasterizeSvgText(std::string_view svg, int step, Vec2 natural) {
     const std::filesystem::path cached = RasterCacheFile(svg, step);
     if (SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached)) {
         return surface;
@@ -376,11 +383,18 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
     }
     SDL_Surface* surface = nullptr;
     float slice = 0;
-    Vec2 natural = Sprites::ReadPixelSize(file);
+    Vec2 natural;
     if (svg) {
-        slice = SliceOf(file);
-        surface = RasterizeSvg(file, step, natural);
+        // The file is read once: its bytes give the size, the border and the cached copy's name.
+        if (ReadSvg(file, svgText_)) {
+            natural = Sprites::SvgPixelSize(svgText_);
+            auto known = slices_.find(std::string_view(name));
+            slice = known != slices_.end() ? known->second
+                                           : slices_.emplace(name, SliceIn(svgText_)).first->second;
+            surface = RasterizeSvgText(svgText_, step, natural);
+        }
     } else {
+        natural = Sprites::ReadPixelSize(file);
         surface = image::Load(name.c_str());
     }
     if (surface == nullptr) {

@@ -51,6 +51,8 @@ public:
     // An SVG rasterised with `step` pixels on its longer side (`natural`: the file's own size), read
     // back from the sprite cache when it is there; the caller frees it. nullptr when it cannot be read.
     static SDL_Surface* RasterizeSvg(const std::filesystem::path& file, int step, Vec2 natural);
+    // The same from the SVG's text.
+    static SDL_Surface* RasterizeSvgText(std::string_view svg, int step, Vec2 natural);
     // A soft white dot (particles, glows) and a plain white pixel.
     SDL_Texture* SoftDot();
     SDL_Texture* White();
@@ -105,6 +107,7 @@ private:
     std::string variantKey_;                                   // scratch, keeps its capacity
     std::set<std::string, std::less<>> failed_;
     std::map<std::string, float, std::less<>> slices_; // by file
+    std::string svgText_;                              // the SVG being loaded, keeps its capacity
     SDL_Texture* softDot_ = nullptr;
     SDL_Texture* white_ = nullptr;
 };
