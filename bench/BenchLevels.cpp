@@ -61,6 +61,11 @@ void Frame() {
     world.RunFrame(1.0f / 60);
 }
 
+// One timed running frame, out of line for the same reason (callgrind --toggle-collect='*RunningStep*').
+[[gnu::noinline]] void RunningStep(engine::World& world) {
+    world.RunFrame(1.0f / 60);
+}
+
 // Loading the stage and the frame after it, in which the new stage starts (its scripts' Start, its
 // physics bodies) and the old one goes.
 void LoadLevelStage(benchmark::State& state, int size) {
@@ -135,7 +140,7 @@ void RunningFrame(benchmark::State& state, int size) {
             state.ResumeTiming();
         }
         uint64_t before = bench::AllocationCount();
-        world.RunFrame(1.0f / 60);
+        RunningStep(world);
         uint64_t made = bench::AllocationCount() - before;
         allocations += made;
         framesWithAllocations += made > 0 ? 1 : 0;
