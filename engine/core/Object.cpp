@@ -83,6 +83,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     Touch();
+    owner_->RefreshActiveInHierarchy();
     owner_->UpdateActiveState(wasActive);
 }
 
@@ -138,6 +139,9 @@ void Transform::SetAsLastSibling() {
 
 void Transform::Touch() {
     ++version_;
+    if (owner_->EverHadRole(Component::Role::Physics)) {
+        owner_->world().NoteBodyChange(*owner_);
+    }
     for (Transform* c : children_) {
         c->Touch();
     }
@@ -190,6 +194,16 @@ Transform::Pose Transform::WorldPose() const {
             p.scale.Scale(localScale_)};
 }
 
+Transform::Placement Transform::WorldPlacement() const {
+    if (parent_ == nullptr) {
+        return {localPosition_, localEuler_, localScale_};
+    }
+    const Pose p = parent_->WorldPose();
+    return {p.position + p.rotation * p.scale.Scale(localPosition_),
+            p.rotation.IsIdentity() ? localEuler_ : (p.rotation * Quat::Euler(localEuler_)).ToEuler(),
+            p.scale.Scale(localScale_)};
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
     const Pose p = WorldPose();
     return p.position + p.rotation * p.scale.Scale(local);
@@ -221,10 +235,6 @@ void Behaviour::SetEnabled(bool enabled) {
     }
     enabled_ = enabled;
     gameObject().world().OnBehaviourEnabledChanged(*this);
-}
-
-bool Behaviour::IsActiveAndEnabled() const {
-    return enabled_ && IsAttached() && gameObject().ActiveInHierarchy();
 }
 
 void Behaviour::Invoke(std::string name, float delaySeconds, std::function<void()> call) {
@@ -267,13 +277,19 @@ GameObject::~GameObject() {
     }
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->Parent()) {
-        if (!t->gameObject().activeSelf_) {
-            return false;
-        }
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent_;
+    const bool active = activeSelf_ && (parent == nullptr || parent->owner_->activeInHierarchy_);
+    if (active == activeInHierarchy_) {
+        return; // the descendants' states follow from this one, which is as it was
     }
-    return true;
+    activeInHierarchy_ = active;
+    if (EverHadRole(Component::Role::Physics)) {
+        world_->NoteBodyChange(*this);
+    }
+    for (Transform* c : transform_.children_) {
+        c->owner_->RefreshActiveInHierarchy();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -282,6 +298,7 @@ void GameObject::SetActive(bool active) {
     }
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     UpdateActiveState(wasActive);
 }
 
@@ -308,6 +325,7 @@ void GameObject::RemoveComponent(Component* c) {
     if (it != components_.end()) {
         (*it)->OnDetached();
         components_.erase(it);
+        world_->OnComponentRemoved();
     }
 }
 

@@ -68,6 +68,15 @@ public:
     Quat Rotation() const;
     Vec3 LossyScale() const;
 
+    // Position(), EulerAngles() and LossyScale() together, in one walk up the parents (each alone
+    // walks them again); the same arithmetic as theirs, so the same values to the bit.
+    struct Placement {
+        Vec3 position;
+        Vec3 eulerAngles;
+        Vec3 scale;
+    };
+    Placement WorldPlacement() const;
+
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Mat4 LocalToWorld() const;
@@ -227,7 +236,9 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    // Active itself and every ancestor: kept up to date by SetActive and SetParent, so that the frame
+    // loop and the physics, which ask it of every behaviour and body each step, read a byte.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     // Destroy was called (the object goes at the end of the frame, or at once when immediate).
     bool IsDestroyed() const { return destroyed_; }
@@ -326,6 +337,8 @@ private:
     friend class Behaviour;
     void Attach(std::shared_ptr<Component> c);
     void UpdateActiveState(bool wasActive);
+    // Works activeInHierarchy_ out again for this object and, where it changed, its descendants.
+    void RefreshActiveInHierarchy();
     static uint8_t RoleBit(Component::Role role) {
         return static_cast<uint8_t>(1u << static_cast<unsigned>(role));
     }
@@ -335,14 +348,20 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = Layer::Default;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true; // activeSelf_ of this object and of all its ancestors
     bool destroyed_ = false;
     bool removing_ = false; // taken out of the world in this round of World::RemoveDestroyed
     bool persistent_ = false;
-    uint8_t rolesSeen_ = 0; // RoleBit of every role attached so far
+    uint8_t rolesSeen_ = 0;        // RoleBit of every role attached so far
+    uint64_t bodyChangeRound_ = 0; // the World's body change round in which this object was last noted
     uint64_t id_ = 0;
     Transform transform_;
     pool::Vector<std::shared_ptr<Component>> components_;
 };
+
+inline bool Behaviour::IsActiveAndEnabled() const {
+    return enabled_ && IsAttached() && gameObject().ActiveInHierarchy();
+}
 
 inline Behaviour* Component::AsBehaviour() {
     return role_ == Role::Behaviour ? static_cast<Behaviour*>(this) : nullptr;

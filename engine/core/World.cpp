@@ -59,6 +59,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::MarkDestroyed(GameObject& object) {
     object.destroyed_ = true;
+    NotePhysicsOf(object);
     for (Transform* c : object.transform().Children()) {
         MarkDestroyed(c->gameObject());
     }
@@ -93,6 +94,7 @@ void World::DestroyImmediate(GameObject* object) {
     RemoveDestroyed();
     for (GameObject* o : earlier) {
         o->destroyed_ = true;
+        NotePhysicsOf(*o);
         anyDestroyed_ = true;
     }
 }
@@ -151,6 +153,7 @@ void World::OnComponentAttached(GameObject& object, Component& component) {
     }
     b->creationOrder_ = nextBehaviourOrder_++;
     behaviours_.push_back(b->weak_from_this());
+    behaviourRaw_.push_back(b);
     behaviourHooksUnused_.push_back(0);
     if (buildDepth_ > 0) {
         awakeQueue_.push_back(b->weak_from_this());
@@ -313,6 +316,7 @@ GameObject* World::CloneTree(const GameObject& original, Transform* parent) {
     copy->tag_ = original.tag_;
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
+    copy->RefreshActiveInHierarchy();
     const Transform& src = original.transform();
     copy->transform().localPosition_ = src.localPosition_;
     copy->transform().localEuler_ = src.localEuler_;
@@ -355,6 +359,7 @@ void World::SwitchScene(const std::string& name) {
     for (auto& o : objects_) {
         if (!o->transform().Root().gameObject().persistent_) {
             o->destroyed_ = true;
+            NotePhysicsOf(*o);
             anyDestroyed_ = true;
         }
     }
@@ -472,12 +477,9 @@ void World::RunFixedSteps(float dt) {
             if ((behaviourHooksUnused_[i] & Behaviour::kNoFixedUpdate) != 0) {
                 continue;
             }
-            auto c = behaviours_[i].lock();
-            if (!c) {
-                continue;
-            }
-            auto* b = static_cast<Behaviour*>(c.get());
-            if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+            Behaviour* b = LiveBehaviour(i);
+            if (b != nullptr && b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+                const std::shared_ptr<Component> hold = behaviours_[i].lock(); // the hook may remove it
                 b->FixedUpdate();
                 behaviourHooksUnused_[i] = b->hooksUnused_;
             }
@@ -508,12 +510,9 @@ void World::RunUpdates() {
         if ((behaviourHooksUnused_[i] & Behaviour::kNoUpdate) != 0) {
             continue;
         }
-        auto c = behaviours_[i].lock();
-        if (!c) {
-            continue;
-        }
-        auto* b = static_cast<Behaviour*>(c.get());
-        if (b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+        Behaviour* b = LiveBehaviour(i);
+        if (b != nullptr && b->started_ && b->IsActiveAndEnabled() && !b->gameObject().IsDestroyed()) {
+            const std::shared_ptr<Component> hold = behaviours_[i].lock(); // the hook may remove it
             b->Update();
             behaviourHooksUnused_[i] = b->hooksUnused_;
         }
@@ -607,13 +606,19 @@ void World::RunWatches() {
 }
 
 void World::RemoveDestroyed() {
+    // A removal inside a round's callbacks (an OnDestroy that destroys at once) may take out objects
+    // the outer round still names: what it takes out lives on until the outermost removal ends.
+    ++removalDepth_;
     while (anyDestroyed_) {
         anyDestroyed_ = false;
-        std::vector<std::shared_ptr<GameObject>> doomed = std::move(doomedSpare_);
+        behavioursExpired_ = true;
+        // The objects stay owned by objects_ (and so alive) until the last step of the round takes
+        // them out.
+        std::vector<GameObject*> doomed = std::move(doomedSpare_);
         doomed.clear();
         for (auto& o : objects_) {
             if (o->destroyed_) {
-                doomed.push_back(o);
+                doomed.push_back(o.get());
             }
         }
         // Callbacks first, while every doomed object is still linked and alive.
@@ -650,14 +655,41 @@ void World::RemoveDestroyed() {
         }
         // Only this round's objects: one destroyed by a callback above has had no callbacks and is
         // still linked to its parent, so it goes in the next round.
-        for (auto& o : doomed) {
+        for (GameObject* o : doomed) {
             o->removing_ = true;
         }
-        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removing_; });
-        std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
+        // Taken out in their order, and destroyed in it once the list has closed up.
+        std::vector<std::shared_ptr<GameObject>> gone = std::move(goneSpare_);
+        gone.clear();
+        gone.reserve(doomed.size());
         doomed.clear();
+        size_t keptObjects = 0;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            if (objects_[i]->removing_) {
+                gone.push_back(std::move(objects_[i]));
+            } else {
+                if (keptObjects != i) {
+                    objects_[keptObjects] = std::move(objects_[i]);
+                }
+                ++keptObjects;
+            }
+        }
+        objects_.resize(keptObjects);
+        std::erase_if(delayed_, [](const DelayedCall& c) { return c.owned && c.owner.expired(); });
+        if (removalDepth_ > 1) {
+            std::move(gone.begin(), gone.end(), std::back_inserter(deferredGone_));
+        }
+        gone.clear();
+        goneSpare_ = std::move(gone);
         doomedSpare_ = std::move(doomed);
     }
+    if (--removalDepth_ == 0) {
+        deferredGone_.clear();
+    }
+    if (!behavioursExpired_) {
+        return; // nothing went since the list was last closed up
+    }
+    behavioursExpired_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         if (behaviours_[i].expired()) {
@@ -665,17 +697,20 @@ void World::RemoveDestroyed() {
         }
         if (kept != i) {
             behaviours_[kept] = std::move(behaviours_[i]);
+            behaviourRaw_[kept] = behaviourRaw_[i];
             behaviourHooksUnused_[kept] = behaviourHooksUnused_[i];
         }
         ++kept;
     }
     behaviours_.resize(kept);
+    behaviourRaw_.resize(kept);
     behaviourHooksUnused_.resize(kept);
 }
 
 void World::Shutdown() {
     for (auto& o : objects_) {
         o->destroyed_ = true;
+        NotePhysicsOf(*o);
         anyDestroyed_ = true;
     }
     RemoveDestroyed();

@@ -181,8 +181,28 @@ public:
     void CancelCalls(const Behaviour* owner, std::string_view name); // empty name: all
     bool HasCall(const Behaviour* owner, std::string_view name) const;
 
+    // ---- changes the physics must follow
+    // Objects that have had a physics component and whose transform was written, whose activity
+    // changed or that were destroyed, or whose physics components changed, since the physics last
+    // took them: by id, each once, in the order noted. The physics steps visit only these instead
+    // of every body.
+    void NoteBodyChange(GameObject& object) {
+        if (object.bodyChangeRound_ != bodyChangeRound_) {
+            object.bodyChangeRound_ = bodyChangeRound_;
+            bodyChanges_.push_back(object.Id());
+        }
+    }
+    // Swaps the noted ids into `into` (its old contents are dropped) and starts a new round.
+    void TakeBodyChanges(std::vector<uint64_t>& into) {
+        into.swap(bodyChanges_);
+        bodyChanges_.clear();
+        ++bodyChangeRound_;
+    }
+
     // ---- internal hooks used by GameObject and Behaviour
     void OnComponentAttached(GameObject& object, Component& component);
+    // A component left its object without the object going (its behaviour entry may expire).
+    void OnComponentRemoved() { behavioursExpired_ = true; }
     void OnActivationChanged(GameObject& root);
     void OnBehaviourEnabledChanged(Behaviour& behaviour);
 
@@ -206,6 +226,12 @@ private:
     void EndOfFrame();
     void RemoveDestroyed();
     void MarkDestroyed(GameObject& object);
+    // A destroyed object counts as switched off for the physics.
+    void NotePhysicsOf(GameObject& object) {
+        if (object.EverHadRole(Component::Role::Physics)) {
+            NoteBodyChange(object);
+        }
+    }
     void SwitchScene(const std::string& name);
     void Wake(Behaviour& b);
     void QueueStart(Behaviour& b);
@@ -214,6 +240,12 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::weak_ptr<Component>> behaviours_; // creation order
+    // Per entry of behaviours_: its behaviour, valid while the entry has not expired, so that the
+    // steps test a behaviour's state before taking a reference to it (only to call one of its hooks).
+    std::vector<Behaviour*> behaviourRaw_;
+    Behaviour* LiveBehaviour(size_t i) const { return behaviours_[i].expired() ? nullptr : behaviourRaw_[i]; }
+    // Entries may have expired since the list was last closed up: objects or components went.
+    bool behavioursExpired_ = false;
     // Per entry of behaviours_: the hooks its behaviour was seen not to override (Behaviour's flags),
     // read without locking the entry so that the steps skip them at the cost of a byte.
     std::vector<uint8_t> behaviourHooksUnused_;
@@ -234,12 +266,17 @@ private:
 
     std::vector<DelayedCall> delayed_;
     std::vector<DelayedCall> dueSpare_;
-    std::vector<std::shared_ptr<GameObject>> doomedSpare_;
+    std::vector<GameObject*> doomedSpare_;
+    std::vector<std::shared_ptr<GameObject>> goneSpare_;
+    int removalDepth_ = 0;
+    std::vector<std::shared_ptr<GameObject>> deferredGone_; // taken out by a nested removal
     std::vector<Watch> watches_;
     uint64_t delayedSeq_ = 0;
     uint64_t nextObjectId_ = 1;
     uint64_t nextBehaviourOrder_ = 1;
     bool anyDestroyed_ = false;
+    std::vector<uint64_t> bodyChanges_;
+    uint64_t bodyChangeRound_ = 1;
 
     std::map<std::string, std::function<void(World&)>, std::less<>> scenes_;
     std::string sceneName_;

@@ -163,6 +163,7 @@ void PhysicsWorld::Register(PhysicsComponent& component) {
     }
     record.object = &object;
     record.dirty = true;
+    world_.NoteBodyChange(object);
     component.serial_ = nextSerial_++;
 }
 
@@ -173,6 +174,7 @@ void PhysicsWorld::Unregister(PhysicsComponent& component) {
 void PhysicsWorld::MarkChanged(PhysicsComponent& component) {
     if (auto it = bodies_.find(component.gameObject().Id()); it != bodies_.end()) {
         it->second.dirty = true;
+        world_.NoteBodyChange(component.gameObject());
     }
 }
 
@@ -228,23 +230,37 @@ void PhysicsWorld::SyncBodies() {
     if (orderHoles_) {
         std::erase_if(order_, [](const auto& entry) { return entry.second == nullptr; });
         orderHoles_ = false;
+        Renumber(0);
     }
+    // Only the records whose object the world noted as changed can need anything (a noted object may
+    // be gone since, or have no record left). They are visited in id order: when few, looked up;
+    // when many (a stage built or removed), by a walk of every record, which costs less than
+    // sorting them.
+    world_.TakeBodyChanges(changed_);
     bool emptied = false;
-    for (size_t i = 0; i < order_.size(); ++i) {
-        BodyRecord* record = order_[i].second;
-        record->orderIndex = i; // the list may have closed up above
-        if (record->dirty) {
-            if (!Rebuild(*record)) {
-                emptied = true;
-                continue;
+    auto sync = [&](BodyRecord& record) {
+        if (record.dirty && !Rebuild(record)) {
+            emptied = true;
+            return;
+        }
+        bool live = IsLive(*record.object);
+        if (record.live != live) {
+            SetLive(record, live);
+        }
+        if (live && record.object->transform().Version() != record.syncedVersion) {
+            PushTransform(record);
+        }
+    };
+    if (changed_.size() * 8 > order_.size()) {
+        for (const auto& entry : order_) {
+            sync(*entry.second);
+        }
+    } else {
+        std::sort(changed_.begin(), changed_.end());
+        for (const uint64_t id : changed_) {
+            if (auto found = bodies_.find(id); found != bodies_.end()) {
+                sync(found->second);
             }
-        }
-        bool live = IsLive(*record->object);
-        if (record->live != live) {
-            SetLive(*record, live);
-        }
-        if (live && record->object->transform().Version() != record->syncedVersion) {
-            PushTransform(*record);
         }
     }
     if (emptied) {
@@ -326,12 +342,13 @@ void PhysicsWorld::BuildFixtures(BodyRecord& record) {
     if (record.still && !record.live) {
         return;
     }
-    Vec2 scale = PlanarScale(t);
+    const Transform::Placement placed = t.WorldPlacement();
+    Vec2 scale{placed.scale.x, placed.scale.y};
     record.builtScale = scale;
     // A still box carries its object's world pose; a fixture on an own body its local one.
     const bool baked = record.still;
-    const Vec3 position = t.Position();
-    const float angle = t.EulerAngles().z * kDeg2Rad;
+    const Vec3 position = placed.position;
+    const float angle = placed.eulerAngles.z * kDeg2Rad;
     const float c = std::cos(angle), sn = std::sin(angle);
     auto add = [&](const std::shared_ptr<Component>& collider, uint64_t serial, Vec2 center, Vec2 size,
                    bool is2D) {

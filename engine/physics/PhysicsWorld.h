@@ -126,7 +126,7 @@ private:
     // fn(const RaycastHit&) for every box the ray enters within maxDistance, in id order.
     template <class Fn> void ForEachRayHit(const Ray& ray, float maxDistance, int layerMask, Fn&& fn) const;
 
-    [[maybe_unused]] World& world_; // checked against in debug builds
+    World& world_;
     std::unique_ptr<b2World> b2world_;
     // By object id; the nodes pooled (a stage registers thousands at a time).
     std::unordered_map<uint64_t, BodyRecord, std::hash<uint64_t>, std::equal_to<>,
@@ -144,6 +144,7 @@ private:
     bool orderHoles_ = false;
     // Tells the records from `from` on their places in order_ again, after it moved.
     void Renumber(size_t from);
+    std::vector<uint64_t> changed_; // the objects the world noted since the last step
     std::vector<BodyRecord*> dynamic_;
     void AddDynamic(BodyRecord& record);
     void DropDynamic(const BodyRecord& record);
