@@ -161,15 +161,14 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Quat Transform::Rotation() const {
-    Quat local = Quat::Euler(localEuler_);
-    return parent_ == nullptr ? local : parent_->Rotation() * local;
+    return WorldPose().rotation;
 }
 
 Vec3 Transform::EulerAngles() const {
-    if (parent_ == nullptr || parent_->Rotation().IsIdentity()) {
+    if (parent_ == nullptr || parent_->WorldPose().rotation.IsIdentity()) {
         return localEuler_;
     }
-    return Rotation().ToEuler();
+    return WorldPose().rotation.ToEuler();
 }
 
 void Transform::SetEulerAngles(Vec3 e) {
@@ -182,30 +181,36 @@ void Transform::SetEulerAngles(Vec3 e) {
 }
 
 Vec3 Transform::LossyScale() const {
-    return parent_ == nullptr ? localScale_ : parent_->LossyScale().Scale(localScale_);
+    return WorldPose().scale;
 }
 
-Transform::Pose Transform::WorldPose() const {
-    if (parent_ == nullptr) {
-        return {localPosition_, Quat::Euler(localEuler_), localScale_};
+const Transform::Pose& Transform::WorldPose() const {
+    if (poseVersion_ == version_) {
+        return pose_;
     }
-    const Pose p = parent_->WorldPose();
-    return {p.position + p.rotation * p.scale.Scale(localPosition_), p.rotation * Quat::Euler(localEuler_),
-            p.scale.Scale(localScale_)};
+    if (parent_ == nullptr) {
+        pose_ = {localPosition_, Quat::Euler(localEuler_), localScale_};
+    } else {
+        const Pose& p = parent_->WorldPose();
+        pose_ = {p.position + p.rotation * p.scale.Scale(localPosition_),
+                 p.rotation * Quat::Euler(localEuler_), p.scale.Scale(localScale_)};
+    }
+    poseVersion_ = version_;
+    return pose_;
 }
 
 Transform::Placement Transform::WorldPlacement() const {
     if (parent_ == nullptr) {
         return {localPosition_, localEuler_, localScale_};
     }
-    const Pose p = parent_->WorldPose();
+    const Pose& p = parent_->WorldPose();
     return {p.position + p.rotation * p.scale.Scale(localPosition_),
             p.rotation.IsIdentity() ? localEuler_ : (p.rotation * Quat::Euler(localEuler_)).ToEuler(),
             p.scale.Scale(localScale_)};
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Pose p = WorldPose();
+    const Pose& p = WorldPose();
     return p.position + p.rotation * p.scale.Scale(local);
 }
 

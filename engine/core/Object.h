@@ -88,14 +88,16 @@ private:
     friend class GameObject;
     friend class World;
     void Touch();
-    // World position, rotation and scale together, in one walk up the parents (each of Position,
-    // Rotation and LossyScale alone walks them again at every level); the same arithmetic as theirs.
+    // World position, rotation and scale together, worked out from the parent's and kept until this
+    // transform or an ancestor is written (every write bumps the version of the transform and of all
+    // its descendants): a stage's thousands of tiles share their parents' poses instead of walking up
+    // to the root each. Computed the same way every time, so a kept pose is the same to the bit.
     struct Pose {
         Vec3 position;
         Quat rotation;
         Vec3 scale;
     };
-    Pose WorldPose() const;
+    const Pose& WorldPose() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -104,6 +106,8 @@ private:
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    mutable uint64_t poseVersion_ = UINT64_MAX; // the version pose_ was worked out at
+    mutable Pose pose_{};
 };
 
 // Base of everything attached to a scene object.

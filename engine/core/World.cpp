@@ -321,6 +321,7 @@ GameObject* World::CloneTree(const GameObject& original, Transform* parent) {
     copy->transform().localPosition_ = src.localPosition_;
     copy->transform().localEuler_ = src.localEuler_;
     copy->transform().localScale_ = src.localScale_;
+    copy->transform().Touch();
     for (auto& c : original.Components()) {
         copy->Attach(c->Clone());
     }

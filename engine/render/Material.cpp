@@ -103,7 +103,7 @@ MaterialPtr ReadMaterialFile(std::string_view path, const std::filesystem::path&
 
 std::shared_ptr<Material> Material::InstanceOf(const Material& shared) {
     auto copy = pool::MakeShared<Material>(shared);
-    copy->name = shared.name + " (Instance)";
+    copy->name += " (Instance)";
     return copy;
 }
 
