@@ -41,7 +41,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
         return;
     }
-    for (Transform* p = parent; p != nullptr; p = p->parent_) {
+    // Only a transform with children can meet itself above the new parent (a stage build parents
+    // thousands of childless ones).
+    for (Transform* p = parent; p != nullptr; p = children_.empty() ? nullptr : p->parent_) {
         assert(p != this && "a transform cannot become its own descendant");
         if (p == this) {
             return;

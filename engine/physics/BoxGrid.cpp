@@ -50,17 +50,17 @@ BoxGrid::Range BoxGrid::QueryRange(const Bounds& b) {
     return r;
 }
 
-void BoxGrid::Insert(uint32_t id, const Bounds& bounds) {
+BoxGrid::Cells BoxGrid::Insert(uint32_t id, const Bounds& bounds) {
     Range r = StoredRange(bounds);
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             buckets_[Bucket(x, y)].push_back(id);
         }
     }
+    return r;
 }
 
-void BoxGrid::Remove(uint32_t id, const Bounds& bounds) {
-    Range r = StoredRange(bounds);
+void BoxGrid::Remove(uint32_t id, const Cells& r) {
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             std::vector<uint32_t>& bucket = buckets_[Bucket(x, y)];

@@ -5,7 +5,7 @@
 // fills one cell). The cells fold onto a fixed table of kSide x kSide buckets, cell (x, y) sharing its
 // bucket with (x + kSide, y) and (x, y + kSide): the grid has no bounds to grow, and a query may name
 // boxes that are far away, which its caller filters by their own bounds. An id may be named more than
-// once by one query (a box over several cells). Insert and Remove take the same bounds for an id.
+// once by one query (a box over several cells). Remove takes the cells Insert returned for the id.
 #pragma once
 
 #include <cstddef>
@@ -20,17 +20,19 @@ public:
         float minX, minY, maxX, maxY;
     };
     static constexpr int kSide = 64;
+    // The cells a stored box covers (kept by the caller, so that its removal need not work them out).
+    struct Cells {
+        int x0, y0, x1, y1;
+    };
 
     BoxGrid();
-    void Insert(uint32_t id, const Bounds& bounds);
-    void Remove(uint32_t id, const Bounds& bounds);
+    Cells Insert(uint32_t id, const Bounds& bounds);
+    void Remove(uint32_t id, const Cells& cells);
     // Calls fn(id) for the ids of every bucket the bounds touch (their edges included).
     template <class Fn> void Query(const Bounds& bounds, Fn&& fn) const;
 
 private:
-    struct Range {
-        int x0, y0, x1, y1;
-    };
+    using Range = Cells;
     static Range StoredRange(const Bounds& b);
     static Range QueryRange(const Bounds& b);
     static size_t Bucket(int x, int y) {

@@ -419,13 +419,13 @@ void PhysicsWorld::AddStillBox(BodyRecord& record, FixtureTag tag, Vec2 center, 
     box.next = record.firstBox;
     box.seen = 0;
     record.firstBox = id;
-    stillGrid_.Insert(id, box.bounds);
+    box.cells = stillGrid_.Insert(id, box.bounds);
 }
 
 void PhysicsWorld::DropStillBoxes(BodyRecord& record) {
     for (uint32_t id = record.firstBox; id != kNoBox;) {
         StillBox& box = stillBoxes_[id];
-        stillGrid_.Remove(id, box.bounds);
+        stillGrid_.Remove(id, box.cells);
         box.tag.collider.reset();
         freeStillBoxes_.push_back(id);
         id = box.next;

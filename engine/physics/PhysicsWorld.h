@@ -92,6 +92,7 @@ private:
         float hx = 0, hy = 0, angle = 0;
         float cx = 0, cy = 0; // world centre
         BoxGrid::Bounds bounds{};
+        BoxGrid::Cells cells{}; // where the grid holds it
         FixtureTag tag;
         uint32_t next = kNoBox;
         uint32_t seen = 0; // the query that last named it
