@@ -24,21 +24,21 @@ var FireLane = (function () {
   }
 
   // --- the data folder in IndexedDB -------------------------------------------------------------
-  // Opens the database, resolving to { database, created }: `created` when it did not exist before (a
-  // first visit, or storage the browser cleared), so that there is nothing in it to read.
-  function openDb() {
+  // Opens the database. `fresh` is called when it did not exist before (a first visit, or storage the
+  // browser cleared): there is nothing in it to read, and the browser says so (in the upgrade that
+  // creates it) before the new database is committed and the connection opens.
+  function openDb(fresh) {
     return new Promise((resolve, reject) => {
       if (!window.indexedDB) {
         reject(new Error('IndexedDB is not available'));
         return;
       }
-      let created = false;
       const request = indexedDB.open(DB_NAME, 1);
       request.onupgradeneeded = (event) => {
-        created = event.oldVersion === 0;
         request.result.createObjectStore(DB_STORE);
+        if (event.oldVersion === 0 && fresh) fresh();
       };
-      request.onsuccess = () => resolve({ database: request.result, created });
+      request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
       request.onblocked = () => reject(new Error('the storage is held by another tab'));
     });
@@ -74,11 +74,49 @@ var FireLane = (function () {
   }
 
   // The kept files are read from IndexedDB as soon as the page's script runs, beside the downloads of
-  // the module and the data package, so that putting them back costs the start almost nothing.
-  async function readStore() {
-    const { database, created } = await openDb();
+  // the module and the data package, so that putting them back costs the start almost nothing. A
+  // database made on this visit holds nothing: the start goes on as soon as that is known, and what the
+  // game writes until the connection is open goes to storage once it is (`connected`).
+  function readStore() {
+    return new Promise((resolve, reject) => {
+      let empty = false;
+      openDb(() => {
+        empty = true;
+        resolve({ keys: [], values: [] });
+      }).then((database) => {
+        if (empty) {
+          connected(database);
+        } else {
+          db = database;
+          readAll(database).then(resolve, reject);
+        }
+      }, (error) => {
+        if (empty) startFresh(error); // the new database could not be made after all
+        else reject(error);
+      });
+    });
+  }
+
+  // The connection to a database made on this visit is open. It holds nothing, so every file the game
+  // has written since the start goes to it now (none of them reached storage without a connection).
+  function connected(database) {
     db = database;
-    return created ? { keys: [], values: [] } : readAll(db);
+    known = new Map();
+    if (started) persistIfChanged();
+  }
+
+  // Storage that cannot be read or made is dropped and made again, empty; without it the game plays
+  // on, and what it saves lasts as long as the page.
+  async function startFresh(reason) {
+    console.warn('firelane: the browser store cannot be read (' + reason + '); starting fresh');
+    if (db) { db.close(); db = null; }
+    await deleteDb();
+    try {
+      connected(await openDb(null));
+    } catch (again) {
+      db = null;
+      console.warn('firelane: no browser storage (' + again + '); progress lasts until the page closes');
+    }
   }
   const stored = readStore();
   stored.catch(() => {}); // looked at by restore()
@@ -119,13 +157,7 @@ var FireLane = (function () {
       }
       console.log('firelane: restored ' + restored + ' saved file(s)');
     } catch (e) {
-      console.warn('firelane: the browser store cannot be read (' + e + '); starting fresh');
-      if (db) { db.close(); db = null; }
-      await deleteDb();
-      try { db = (await openDb()).database; } catch (again) {
-        db = null;
-        console.warn('firelane: no browser storage (' + again + '); progress lasts until the page closes');
-      }
+      await startFresh(e);
     }
     known = scan();
   }

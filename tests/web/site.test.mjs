@@ -136,6 +136,23 @@ test('the page loads from 127.0.0.1 and its first frame draws without a console 
   const scroll = await page.evaluate(() => [document.documentElement.scrollHeight, window.innerHeight]);
   assert.ok(scroll[0] <= scroll[1], 'the page does not scroll');
   assert.notEqual(await audioState(), 'running', 'no sound before the first touch');
+  // A first visit starts before the browser has opened the database it makes: what the boot and the
+  // first frame wrote went to it once it was open, so every kept file of the data folder is stored.
+  const folder = await page.evaluate(() => {
+    const out = [];
+    const walk = (dir, prefix) => {
+      for (const name of Module.FS.readdir(dir)) {
+        if (name === '.' || name === '..' || (prefix === '' && name === 'sprite-cache')) continue;
+        const path = dir + '/' + name;
+        if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path, prefix + name + '/');
+        else out.push(prefix + name);
+      }
+    };
+    walk('/save', '');
+    return out.sort();
+  });
+  assert.ok(folder.includes('save.db'), `the data folder holds ${folder.join(', ')}`);
+  assert.deepEqual(Object.keys(await storedFiles()).sort(), folder, 'the files kept in IndexedDB');
   assert.deepEqual(problems, []);
 });
 
