@@ -1,6 +1,7 @@
 // Frame loop, lifecycle, handles, delayed calls, lookups, templates and scene switches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,81 @@ TEST_F(CoreTest, ReparentingKeepsOrDropsWorldPlacement) {
     c->transform().SetParent(&a->transform(), false);
     EXPECT_EQ(c->transform().LocalPosition(), (Vec3{1, 0, 0}));
     EXPECT_NEAR(c->transform().Position().y, 6, 1e-5);
+}
+
+// World poses and activity are kept per object: every write to an ancestor (its placement, its
+// activity, a new parent) must show in what a descendant read before reports now, the same to the
+// bit as a hierarchy built fresh in that state.
+TEST_F(CoreTest, KeptPosesAndActivityFollowEveryAncestorWrite) {
+    struct Chain {
+        GameObject *root, *mid, *leaf;
+    };
+    auto chain = [&](const std::string& name) {
+        Chain c{w->CreateObject(name + "Root"), nullptr, nullptr};
+        c.mid = w->CreateObject(name + "Mid", &c.root->transform());
+        c.leaf = w->CreateObject(name + "Leaf", &c.mid->transform());
+        c.mid->transform().SetLocalPosition({1, 2, 0});
+        c.mid->transform().SetLocalEulerAngles({0, 0, 30});
+        c.leaf->transform().SetLocalPosition({0.5f, -1, 0.25f});
+        c.leaf->transform().SetLocalScale({2, 2, 1});
+        return c;
+    };
+    auto expectSame = [](const Chain& read, const Chain& fresh, const char* step) {
+        const Transform& a = read.leaf->transform();
+        const Transform& b = fresh.leaf->transform();
+        EXPECT_EQ(a.Position(), b.Position()) << step;
+        EXPECT_EQ(a.EulerAngles(), b.EulerAngles()) << step;
+        EXPECT_EQ(a.LossyScale(), b.LossyScale()) << step;
+        EXPECT_EQ(a.TransformPoint({1, 1, 1}), b.TransformPoint({1, 1, 1})) << step;
+        EXPECT_EQ(read.leaf->ActiveInHierarchy(), fresh.leaf->ActiveInHierarchy()) << step;
+    };
+    Chain read = chain("read");
+    (void)read.leaf->transform().Position(); // kept from here on
+    using Write = std::function<void(const Chain&)>;
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"root moved",
+         [](const Chain& c) {
+             c.root->transform().SetPosition({-3, 4, 1});
+         }},
+        {"root turned",
+         [](const Chain& c) {
+             c.root->transform().SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"root scaled",
+         [](const Chain& c) {
+             c.root->transform().SetLocalScale({0.5f, 3, 1});
+         }},
+        {"mid moved",
+         [](const Chain& c) {
+             c.mid->transform().SetLocalPosition({7, 0, 0});
+         }},
+        {"mid off", [](const Chain& c) { c.mid->SetActive(false); }},
+        {"leaf out", [](const Chain& c) { c.leaf->transform().SetParent(&c.root->transform(), false); }},
+        {"leaf back", [](const Chain& c) { c.leaf->transform().SetParent(&c.mid->transform(), false); }},
+        {"mid on", [](const Chain& c) { c.mid->SetActive(true); }},
+        {"root off", [](const Chain& c) { c.root->SetActive(false); }},
+        {"root on, mid kept",
+         [](const Chain& c) {
+             c.root->SetActive(true);
+             c.mid->transform().SetParent(nullptr, true);
+         }},
+    };
+    for (size_t i = 0; i < writes.size(); ++i) {
+        writes[i].second(read);
+        (void)read.leaf->transform().Position();
+        Chain fresh = chain("fresh" + std::to_string(i));
+        for (size_t j = 0; j <= i; ++j) {
+            writes[j].second(fresh);
+        }
+        expectSame(read, fresh, writes[i].first);
+    }
+    // A copy of a switched-off live object is off with everything below it, and so is its twin.
+    read.mid->SetActive(false);
+    GameObject* copy = w->Instantiate(*read.mid, &read.root->transform());
+    EXPECT_FALSE(copy->ActiveInHierarchy());
+    EXPECT_FALSE(copy->transform().GetChild(0)->gameObject().ActiveInHierarchy());
+    copy->SetActive(true);
+    EXPECT_TRUE(copy->transform().GetChild(0)->gameObject().ActiveInHierarchy());
 }
 
 TEST_F(CoreTest, EulerAnglesReadBackExactlyAsSet) {

@@ -2,7 +2,9 @@
 // the 2D / 3D separation and camera ray casts with layer masks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -172,6 +174,44 @@ TEST_F(PhysicsTest, StillTriggersMeetTheBodyWhereTheyStandAndOnlyWhileActive) {
     w->Destroy(far[57]);
     Steps(2);
     EXPECT_EQ(count("stay Far57"), 0);
+}
+
+// The physics steps visit only the objects that changed: a still trigger whose parent (without any
+// physics of its own) moves, switches off or takes it elsewhere must follow all the same.
+TEST_F(PhysicsTest, StillTriggersFollowWhatTheirAncestorsDo) {
+    Vehicle({0, 0, 0}, {0, 0, 0});
+    GameObject* holder = w->CreateObject("Holder");
+    holder->transform().SetPosition({0, 5, 0});
+    GameObject* held = Trigger("Held", {0, 0, 0});
+    held->transform().SetParent(&holder->transform(), false);
+    GameObject* elsewhere = w->CreateObject("Elsewhere");
+    elsewhere->transform().SetPosition({0, -5, 0});
+    auto count = [&](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+    Steps(1);
+    EXPECT_EQ(count("enter Held"), 0);
+
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> cases = {
+        {"the holder comes over the body",
+         [&] {
+             holder->transform().SetPosition({0, 0.2f, 0});
+         },
+         "enter Held"},
+        {"the holder switches off", [&] { holder->SetActive(false); }, "exit Held"},
+        {"the holder switches on", [&] { holder->SetActive(true); }, "enter Held"},
+        {"the trigger is taken away", [&] { held->transform().SetParent(&elsewhere->transform(), false); },
+         "exit Held"},
+        {"the other holder comes over",
+         [&] {
+             elsewhere->transform().SetPosition({0.3f, 0, 0});
+         },
+         "enter Held"},
+    };
+    for (const auto& [what, change, expected] : cases) {
+        log.clear();
+        change();
+        Steps(1);
+        EXPECT_EQ(count(expected), 1) << what;
+    }
 }
 
 TEST_F(PhysicsTest, DestroyingTheOtherObjectInsideACallbackIsSafe) {
