@@ -34,23 +34,20 @@ const PhysicsComponent* AsPhysics(const Component& c) {
     return c.ComponentRole() == Component::Role::Physics ? static_cast<const PhysicsComponent*>(&c) : nullptr;
 }
 
-bool HasPhysics(const GameObject& object) {
+// Whether the object has physics components, and whether one of them is a Rigidbody, in one walk.
+struct PhysicsKinds {
+    bool any = false;
+    bool body = false;
+};
+PhysicsKinds KindsOf(const GameObject& object) {
+    PhysicsKinds kinds;
     for (auto& c : object.Components()) {
-        if (AsPhysics(*c) != nullptr) {
-            return true;
+        if (const PhysicsComponent* p = AsPhysics(*c)) {
+            kinds.any = true;
+            kinds.body = kinds.body || p->Kind() == PhysicsComponent::Shape::Body;
         }
     }
-    return false;
-}
-
-bool HasRigidbody(const GameObject& object) {
-    for (auto& c : object.Components()) {
-        const PhysicsComponent* p = AsPhysics(*c);
-        if (p != nullptr && p->Kind() == PhysicsComponent::Shape::Body) {
-            return true;
-        }
-    }
-    return false;
+    return kinds;
 }
 
 bool ColliderEnabled(const Component& c, bool is2D) {
@@ -291,14 +288,18 @@ void PhysicsWorld::Release(BodyRecord& record) {
 }
 
 bool PhysicsWorld::Rebuild(BodyRecord& record) {
-    Release(record);
+    if (record.built || record.body != nullptr || record.firstBox != kNoBox) {
+        Release(record); // a new record has nothing to let go of
+    }
     GameObject& object = *record.object;
-    if (!HasPhysics(object)) {
+    const PhysicsKinds kinds = KindsOf(object);
+    if (!kinds.any) {
+        record.built = false;
         return false;
     }
     const Transform& t = object.transform();
     record.live = IsLive(object);
-    record.still = !HasRigidbody(object);
+    record.still = !kinds.body;
     if (!record.still) {
         // A kinematic Rigidbody stays a dynamic body: Box2D's kinematic bodies never touch static sensors.
         Vec3 p = t.Position();
