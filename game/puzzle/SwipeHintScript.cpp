@@ -61,9 +61,19 @@ void SwipeHintScript::Show(bool shown) {
     }
 }
 
+bool SwipeHintScript::SwipeStage(engine::World& w) {
+    if (const ArrowControllerScript* found = arrows_.Get(); found != nullptr && found->IsAttached() &&
+                                                            !found->gameObject().IsDestroyed() &&
+                                                            found->gameObject().ActiveInHierarchy()) {
+        return true;
+    }
+    arrows_ = engine::Handle<ArrowControllerScript>(w.FindObjectOfType<ArrowControllerScript>());
+    return arrows_.Get() != nullptr;
+}
+
 void SwipeHintScript::Update() {
     engine::World& w = gameObject().world();
-    const bool swipeStage = w.FindObjectOfType<ArrowControllerScript>() != nullptr;
+    const bool swipeStage = SwipeStage(w);
     const bool waiting = GlobalDataScript::GameMode() == GlobalDataScript::E_GAME_MODE::PLAY &&
                          PlayerScript::PlayerMode == PlayerScript::E_PLAYER_MODE::NO_START;
     engine::GameObject* tile = swipeStage && waiting && !Seen() ? BlankTile(w) : nullptr;

@@ -10,6 +10,7 @@
 namespace engine {
 class Text;
 }
+class ArrowControllerScript;
 
 namespace Travane {
 
@@ -36,6 +37,10 @@ private:
     bool showing_ = false;
     bool pressedSinceShown_ = false;
     float time_ = 0.0f;
+    // Whether the stage is a swipe stage (an arrow controller on a live, active object): the one found
+    // last answers while it stays so, which is what a search of every object would say.
+    bool SwipeStage(engine::World& w);
+    engine::Handle<ArrowControllerScript> arrows_;
 };
 
 } // namespace Travane
