@@ -244,6 +244,7 @@ var FireLane = (function () {
   function firstFrame() {
     started = true;
     FireLane.firstFrameMs = performance.now();
+    performance.mark('firelane:first-frame');
     setProgress(1, 'Ready');
     loading.classList.add('done');
     // Registered after SDL's own listener, so the game sees the page hidden before it runs a frame.

@@ -3,9 +3,12 @@
 // (a new browser context, nothing cached) and, with --desktop, one `firelane play --frames 1` on the GL
 // path timed as the benchmark times it. Prints, per site, the first frame after navigation and the
 // page's own marks (median and range), and with --desktop the ratio to the desktop start-up per round.
+// With --compiled one more traced first visit of each site counts the WebAssembly functions Chromium
+// compiled on their first call before the first frame, and their code's bytes, between the page's
+// marks (the same in every load of a build, whatever the machine's load).
 //   xvfb-run -a -s '-screen 0 1080x1920x24' node tests/web/compare-start.mjs [--rounds N]
-//     [--desktop BUILD_DIR] SITE_DIR...          (scripts/compare-web-start runs it so)
-import { mkdtempSync, rmSync } from 'node:fs';
+//     [--desktop BUILD_DIR] [--compiled] SITE_DIR...          (scripts/compare-web-start runs it so)
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -16,15 +19,17 @@ import { desktopStart, gameReady, machineLoad, median, pageStart, spread } from 
 const args = process.argv.slice(2);
 let rounds = 9;
 let desktopBuild = null;
+let compiled = false;
 const sites = [];
 while (args.length) {
   const arg = args.shift();
   if (arg === '--rounds') rounds = Number(args.shift());
   else if (arg === '--desktop') desktopBuild = resolve(args.shift());
+  else if (arg === '--compiled') compiled = true;
   else sites.push(resolve(arg));
 }
 if (sites.length === 0 || !(rounds >= 1)) {
-  console.error('usage: compare-start.mjs [--rounds N] [--desktop BUILD_DIR] SITE_DIR...');
+  console.error('usage: compare-start.mjs [--rounds N] [--desktop BUILD_DIR] [--compiled] SITE_DIR...');
   process.exit(2);
 }
 
@@ -43,6 +48,51 @@ async function visit(url) {
   return named;
 }
 
+// The size of each function's code in a module, by function index (imported functions first, no code).
+function codeSizes(file) {
+  const b = readFileSync(file);
+  let p = 8;
+  const leb = () => { let r = 0, shift = 0, x; do { x = b[p++]; r += (x & 0x7f) * 2 ** shift; shift += 7; } while (x & 0x80); return r; };
+  const name = () => { const n = leb(); p += n; };
+  const sizes = [];
+  while (p < b.length) {
+    const id = b[p++];
+    const end = leb() + p;
+    if (id === 2) { // imports: functions count first
+      for (let n = leb(); n > 0; --n) {
+        name(); name();
+        const kind = b[p++];
+        if (kind === 0) { leb(); sizes.push(0); }
+        else if (kind === 1) { p++; if (leb() & 1) { leb(); leb(); } else leb(); }
+        else if (kind === 2) { if (leb() & 1) { leb(); leb(); } else leb(); }
+        else if (kind === 3) p += 2;
+        else if (kind === 4) { p++; leb(); }
+      }
+    } else if (id === 10) {
+      for (let n = leb(); n > 0; --n) { const size = leb(); sizes.push(size); p += size; }
+    }
+    p = end;
+  }
+  return sizes;
+}
+
+// Functions compiled on first call (and their code's bytes) in each stretch between the page's marks.
+function compiledBefore(events, sizes) {
+  const at = (name) => events.find((e) => e.name === 'firelane:' + name)?.ts;
+  const stretches = [['before main', -Infinity, at('main')], ['opening the window', at('main'), at('sdl-open')],
+    ['boot', at('sdl-open'), at('booted')], ['first frame', at('booted'), at('first-frame')]];
+  const calls = events.filter((e) => e.name === 'wasm.CompileLazy' && e.ph === 'X');
+  const out = stretches.map(([name, from, to]) => {
+    const these = calls.filter((e) => e.ts >= from && e.ts < to);
+    return { name, functions: these.length, bytes: these.reduce((a, e) => a + (sizes[e.args.func_index] || 0), 0),
+      ms: these.reduce((a, e) => a + e.dur, 0) / 1000 };
+  });
+  const all = { name: 'in all', functions: 0, bytes: 0, ms: 0 };
+  for (const o of out) { all.functions += o.functions; all.bytes += o.bytes; all.ms += o.ms; }
+  return [...out, all];
+}
+
+const lazy = [];
 const before = machineLoad();
 const desktop = [];
 const pages = sites.map(() => []);
@@ -53,6 +103,12 @@ try {
   for (let r = 0; r < rounds; ++r) {
     if (desktopBuild) desktop.push(await desktopGame());
     for (let i = 0; i < sites.length; ++i) pages[i].push(await visit(servers[i].url));
+  }
+  if (compiled) {
+    for (let i = 0; i < sites.length; ++i) {
+      const { events } = await pageStart(browser, servers[i].url, gameReady, true);
+      lazy[i] = compiledBefore(events, codeSizes(join(sites[i], 'firelane.wasm')));
+    }
   }
 } finally {
   await browser.close();
@@ -68,4 +124,8 @@ for (let i = 0; i < sites.length; ++i) {
     (desktopBuild ? `, against the desktop ${spread(first.map((x, r) => x / desktop[r]), 2)}×` : ''));
   const names = Object.keys(pages[i][0]).filter((n) => n !== 'first frame');
   console.log('  marks: ' + names.map((n) => `${n} ${median(pages[i].map((m) => m[n] ?? NaN)).toFixed(0)}`).join(', '));
+  if (lazy[i]) {
+    console.log('  compiled on first call (functions, KB of code, ms in the traced visit): ' +
+      lazy[i].map((o) => `${o.name} ${o.functions}, ${(o.bytes / 1024).toFixed(0)} KB, ${o.ms.toFixed(1)} ms`).join('; '));
+  }
 }

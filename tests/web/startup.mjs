@@ -54,7 +54,7 @@ export async function pageStart(browser, siteUrl, readyCheck, trace = false) {
     const events = [];
     if (trace) {
       client.on('Tracing.dataCollected', (e) => events.push(...e.value));
-      await client.send('Tracing.start', { categories: 'v8.wasm,devtools.timeline', transferMode: 'ReportEvents' });
+      await client.send('Tracing.start', { categories: 'v8.wasm,devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
     }
     await page.goto(siteUrl);
     await page.waitForFunction(readyCheck, { timeout: 60000 });
