@@ -202,6 +202,9 @@ void World::FlushAwake() {
 }
 
 void World::OnActivationChanged(GameObject& root) {
+    if (root.transform().Children().empty() && !root.EverHadRole(Component::Role::Behaviour)) {
+        return; // nothing to wake or switch off (a stage build switches thousands of such parts)
+    }
     bool inBuild = buildDepth_ > 0;
     root.VisitTree([&](const GameObject& go) {
         bool active = go.ActiveInHierarchy();
