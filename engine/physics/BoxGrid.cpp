@@ -34,24 +34,24 @@ int Floor(float v) {
 
 BoxGrid::BoxGrid() : buckets_(static_cast<size_t>(kSide) * kSide) {}
 
-BoxGrid::Range BoxGrid::StoredRange(const Bounds& b) {
+BoxGrid::Cells BoxGrid::StoredRange(const Bounds& b) {
     // A box ending on a cell edge stops in the cell before it: a unit tile at a whole position takes
     // one cell, not four. Queries include edges, so nothing that touches it is missed.
-    Range r{Floor(b.minX), Floor(b.minY), CeilOf(Shifted(b.maxX)) - 1, CeilOf(Shifted(b.maxY)) - 1};
+    Cells r{Floor(b.minX), Floor(b.minY), CeilOf(Shifted(b.maxX)) - 1, CeilOf(Shifted(b.maxY)) - 1};
     r.x1 = std::clamp(r.x1, r.x0, r.x0 + kSide - 1);
     r.y1 = std::clamp(r.y1, r.y0, r.y0 + kSide - 1);
     return r;
 }
 
-BoxGrid::Range BoxGrid::QueryRange(const Bounds& b) {
-    Range r{Floor(b.minX), Floor(b.minY), Floor(b.maxX), Floor(b.maxY)};
+BoxGrid::Cells BoxGrid::QueryRange(const Bounds& b) {
+    Cells r{Floor(b.minX), Floor(b.minY), Floor(b.maxX), Floor(b.maxY)};
     r.x1 = std::clamp(r.x1, r.x0, r.x0 + kSide - 1);
     r.y1 = std::clamp(r.y1, r.y0, r.y0 + kSide - 1);
     return r;
 }
 
 BoxGrid::Cells BoxGrid::Insert(uint32_t id, const Bounds& bounds) {
-    Range r = StoredRange(bounds);
+    Cells r = StoredRange(bounds);
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             buckets_[Bucket(x, y)].push_back(id);

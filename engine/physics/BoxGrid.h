@@ -32,9 +32,8 @@ public:
     template <class Fn> void Query(const Bounds& bounds, Fn&& fn) const;
 
 private:
-    using Range = Cells;
-    static Range StoredRange(const Bounds& b);
-    static Range QueryRange(const Bounds& b);
+    static Cells StoredRange(const Bounds& b);
+    static Cells QueryRange(const Bounds& b);
     static size_t Bucket(int x, int y) {
         return static_cast<size_t>(x & (kSide - 1)) + static_cast<size_t>(y & (kSide - 1)) * kSide;
     }
@@ -43,7 +42,7 @@ private:
 };
 
 template <class Fn> void BoxGrid::Query(const Bounds& bounds, Fn&& fn) const {
-    Range r = QueryRange(bounds);
+    Cells r = QueryRange(bounds);
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             for (uint32_t id : buckets_[Bucket(x, y)]) {

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/backend/sdl/Painter.h"
@@ -51,15 +49,6 @@ float SliceIn(std::string_view svg) {
         slice = std::strtof(tag.c_str() + at + 12, nullptr);
     }
     return slice;
-}
-
-// data-slice, read from the root element of an SVG file.
-float ReadSlice(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(2048, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return SliceIn(head);
 }
 
 // Rasterised SVGs are kept in the data folder's sprite-cache: reading one back takes a fraction of a
@@ -350,9 +339,15 @@ float TextureCache::SliceOf(const std::filesystem::path& file) {
     if (auto it = slices_.find(std::string_view(name)); it != slices_.end()) {
         return it->second;
     }
-    const float slice = name.ends_with(".svg") ? ReadSlice(file) : 0.0f;
-    slices_.emplace(name, slice);
-    return slice;
+    const bool svg = name.ends_with(".svg") && ReadSvg(file, svgText_);
+    return KeepSlice(name, svg ? std::string_view(svgText_) : std::string_view());
+}
+
+float TextureCache::KeepSlice(const std::string& name, std::string_view svg) {
+    if (auto it = slices_.find(std::string_view(name)); it != slices_.end()) {
+        return it->second;
+    }
+    return slices_.emplace(name, SliceIn(svg)).first->second;
 }
 
 const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& file, float drawnPixels) {
@@ -388,9 +383,7 @@ const TextureCache::Entry* TextureCache::ForFile(const std::filesystem::path& fi
         // The file is read once: its bytes give the size, the border and the cached copy's name.
         if (ReadSvg(file, svgText_)) {
             natural = Sprites::SvgPixelSize(svgText_);
-            auto known = slices_.find(std::string_view(name));
-            slice = known != slices_.end() ? known->second
-                                           : slices_.emplace(name, SliceIn(svgText_)).first->second;
+            slice = KeepSlice(name, svgText_);
             surface = RasterizeSvgText(svgText_, step, natural);
         }
     } else {

@@ -65,6 +65,8 @@ public:
     SDL_Texture* Tinted(SDL_Texture* texture, unsigned char r, unsigned char g, unsigned char b);
 
 private:
+    // The nine-slice border of a file, worked out from its SVG text (empty: none) the first time.
+    float KeepSlice(const std::string& name, std::string_view svg);
     SDL_Texture* MakeProcedural(int size, bool soft);
     // A picture in kRasterFormat as a texture (placed on the atlas where it fits), linearly filtered; an
     // opaque one on the software renderer in the window's own format.
