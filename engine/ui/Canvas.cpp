@@ -13,6 +13,20 @@ void Canvas::Awake() {
     Fit();
 }
 
+// The world's event system keeps the list of canvases; before there is one, it finds them itself
+// when it is made.
+void Canvas::OnAttached() {
+    if (auto* events = gameObject().world().FindSubsystem<EventSystem>()) {
+        events->AddCanvas(*this);
+    }
+}
+
+void Canvas::OnDetached() {
+    if (auto* events = gameObject().world().FindSubsystem<EventSystem>()) {
+        events->RemoveCanvas(*this);
+    }
+}
+
 float Canvas::ScaleFactor() const {
     const Screen& s = gameObject().world().screen();
     return std::min(static_cast<float>(s.width) / kDesignWidth, static_cast<float>(s.height) / kDesignHeight);

@@ -22,6 +22,8 @@ public:
     int sortingOrder = 0;
 
     void Awake() override;
+    void OnAttached() override;
+    void OnDetached() override;
     // Places the canvas over the current screen (position and scale).
     void Fit();
     // Design units to pixels.

@@ -75,6 +75,32 @@ void CollectDrawn(const GameObject& node, std::vector<GameObject*>& out) {
 
 } // namespace
 
+EventSystem::EventSystem(World& world) : world_(world) {
+    world_.ForEachObject([this](GameObject& o) {
+        o.ForEachComponent<Canvas>([this](Canvas& c) { canvases_.push_back(&c); });
+    });
+}
+
+void EventSystem::AddCanvas(Canvas& canvas) {
+    // Nearly always the newest object: the search from the end stops at once.
+    const uint64_t id = canvas.gameObject().Id();
+    auto at = canvases_.end();
+    while (at != canvases_.begin() && (*(at - 1))->gameObject().Id() > id) {
+        --at;
+    }
+    canvases_.insert(at, &canvas);
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
+}
+
+bool EventSystem::IsActiveRoot(const Canvas& c) {
+    const GameObject& o = c.gameObject();
+    return o.transform().Parent() == nullptr && !o.IsDestroyed() && o.ActiveInHierarchy() && c.Enabled() &&
+           o.GetComponent<Canvas>() == &c;
+}
+
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
     std::vector<Canvas*> canvases;
     CanvasesInDrawOrder(canvases);
@@ -83,13 +109,11 @@ std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
 
 void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
     out.clear();
-    world_.ForEachObject([&out](GameObject& o) {
-        if (o.transform().Parent() == nullptr && !o.IsDestroyed() && o.ActiveInHierarchy()) {
-            if (auto* c = o.GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
-                out.push_back(c);
-            }
+    for (Canvas* c : canvases_) {
+        if (IsActiveRoot(*c)) {
+            out.push_back(c);
         }
-    });
+    }
     // Stable, in place: the few canvases are mostly in order already, and a stable sort would take a
     // buffer each time.
     for (size_t i = 1; i < out.size(); ++i) {
@@ -258,14 +282,11 @@ void EventSystem::Release(Vec2 pos) {
 }
 
 void EventSystem::DispatchInput() {
-    // Every frame, so it walks the objects in place instead of building the sorted canvas list.
-    world_.ForEachObject([](GameObject& o) {
-        if (o.transform().Parent() == nullptr && !o.IsDestroyed() && o.ActiveInHierarchy()) {
-            if (auto* c = o.GetComponent<Canvas>(); c != nullptr && c->Enabled()) {
-                c->Fit();
-            }
+    for (Canvas* c : canvases_) {
+        if (IsActiveRoot(*c)) {
+            c->Fit();
         }
-    });
+    }
     const Input& in = world_.input();
     Vec2 pos = in.PointerPosition();
     if (in.GetMouseButtonDown()) {

@@ -33,7 +33,8 @@ class EventSystem : public Subsystem {
 public:
     static constexpr float kDragThreshold = 10.0f; // pixels
 
-    explicit EventSystem(World& world) : world_(world) {}
+    // Takes note of the canvases already in the world; a canvas attached later reports itself.
+    explicit EventSystem(World& world);
 
     static EventSystem& Of(World& world) { return world.Subsystem_<EventSystem>(); }
 
@@ -55,6 +56,10 @@ public:
     // that is shown; nullptr when none.
     GameObject* FindShownByNameOrBinding(std::string_view name) const;
 
+    // A canvas attached to an object of this world, or taken off it (Canvas does both).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+
     InputField* Focused() const { return focused_.Get(); }
     void SetFocus(InputField* field);
     // Keyboard text and keys from the back end, for the focused field.
@@ -68,6 +73,13 @@ private:
     void Move(Vec2 pos);
     void Release(Vec2 pos);
     PointerEventData EventAt(Vec2 pos) const;
+
+    // Every canvas of the world in its object's creation order (as the world lists the objects), so
+    // that neither the frame's fitting nor the drawing walks every object to find the few roots.
+    std::vector<Canvas*> canvases_;
+    // Whether the frame fits and draws `c` as a root canvas: enabled, its object's first Canvas, on an
+    // active root object that is not being destroyed.
+    static bool IsActiveRoot(const Canvas& c);
 
     World& world_;
     bool pressed_ = false;

@@ -94,6 +94,43 @@ TEST_F(UiTest, CanvasKeepsDesignUnitsAndAspectOnAnyScreen) {
     }
 }
 
+// The event system keeps the canvases as they come and go instead of looking through every object:
+// the roots it fits and draws must be the same whichever came first, the canvas or the event system.
+TEST_F(UiTest, RootCanvasesFollowCanvasesAddedAndRemovedInAnyOrder) {
+    GameObject* older = w->CreateObject("Older"); // made before the next canvas, given its Canvas after
+    GameObject* later = content::ui::MakeCanvas(*w, "Later");
+    GameObject* top = content::ui::MakeCanvas(*w, "Top", 3);
+    content::ui::MakeCanvas(*w, "Nested")->transform().SetParent(&later->transform(), false);
+    Canvas* olderCanvas = older->AddComponent<Canvas>();
+    EventSystem& es = EventSystem::Of(*w);
+    auto roots = [&] {
+        std::vector<std::string> out;
+        for (Canvas* c : es.CanvasesInDrawOrder()) {
+            out.push_back(c->gameObject().Name());
+        }
+        return out;
+    };
+    // Equal sorting orders keep the objects' creation order; nested canvases are not roots.
+    EXPECT_EQ(roots(), (std::vector<std::string>{"Canvas", "Older", "Later", "Top"}));
+
+    top->SetActive(false);
+    EXPECT_EQ(roots(), (std::vector<std::string>{"Canvas", "Older", "Later"}));
+    top->SetActive(true);
+    w->Destroy(later);
+    EXPECT_EQ(roots(), (std::vector<std::string>{"Canvas", "Older", "Top"})); // at once, not after the frame
+    w->RunFrame(0.0f);
+    older->RemoveComponent(olderCanvas);
+    EXPECT_EQ(roots(), (std::vector<std::string>{"Canvas", "Top"}));
+
+    // A canvas added after the event system was made is fitted to a new screen as the first one is.
+    GameObject* added = content::ui::MakeCanvas(*w, "Added");
+    w->screen() = {540, 960};
+    w->RunFrame(0.0f);
+    EXPECT_NEAR(added->transform().LocalScale().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(added->transform().LocalPosition().x, 270.0f, 1e-4f);
+    EXPECT_NEAR(canvas->transform().LocalScale().x, 0.5f, 1e-6f);
+}
+
 TEST_F(UiTest, RaycastFindsTopmostFirstAndSkipsHiddenOrPassThrough) {
     Probe("back", {0, 0}, {600, 600});
     Probe("front", {0, 0}, {200, 200});
