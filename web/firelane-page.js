@@ -310,24 +310,12 @@ var FireLane = (function () {
 // The one function the page offers its scripts: the game's snapshot as `firelane sim` prints it.
 window.firelaneSnapshot = (withObjects) => FireLane.snapshot(withObjects);
 
-// The module is compiled while its bytes stream in, from here, the first of the page's scripts (the
-// head has asked for the bytes already): the compile then runs beside the loading and running of the
-// data package's script and the game's, instead of after them. A host that does not send `.wasm` as
-// application/wasm gets the module compiled from its bytes once they are all in.
-const firelaneWasm = (function () {
-  const url = 'firelane.wasm';
-  const bytes = () => fetch(url, { credentials: 'same-origin' }).then((response) => {
-    if (!response.ok) throw new Error('cannot load ' + url + ' (HTTP ' + response.status + ')');
-    return response.arrayBuffer();
-  });
-  const streamed = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }))
-    : Promise.reject(new Error('no streaming compile'));
-  return streamed.catch((e) => {
-    console.warn('firelane: compiling the module from its bytes (' + e + ')');
-    return bytes().then((b) => WebAssembly.compile(b));
-  });
-})();
+// The module, compiled by the worker that web/firelane-start.js started from the head, or here on
+// the page where that could not be done.
+const firelaneWasm = (window.firelaneModule || Promise.reject(new Error('no worker'))).catch((e) => {
+  if (window.firelaneModule) console.warn('firelane: compiling the module on the page (' + e + ')');
+  return firelaneCompile('firelane.wasm');
+});
 
 var Module = {
   canvas: document.getElementById('canvas'),

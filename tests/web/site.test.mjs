@@ -19,6 +19,7 @@ const desktop = resolve(repo, process.env.BUILD || 'build', 'firelane');
 
 let server, url, browser, page, client, finger;
 const problems = []; // console errors and uncaught exceptions of the page
+const warnings = []; // the page's console warnings
 
 async function openPage(viewport) {
   page = await browser.newPage();
@@ -30,6 +31,7 @@ async function openPage(viewport) {
     }
   });
   page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
   client = await page.createCDPSession();
   finger = new Finger(page, client);
 }
@@ -153,6 +155,8 @@ test('the page loads from 127.0.0.1 and its first frame draws without a console 
   });
   assert.ok(folder.includes('save.db'), `the data folder holds ${folder.join(', ')}`);
   assert.deepEqual(Object.keys(await storedFiles()).sort(), folder, 'the files kept in IndexedDB');
+  // The module came compiled from the worker the head started, not from the page's own compile.
+  assert.deepEqual(warnings.filter((w) => /compiling the module/.test(w)), []);
   assert.deepEqual(problems, []);
 });
 
@@ -405,6 +409,29 @@ for (const [name, viewport] of [
       assert.ok(p.x > 0 && p.y > 0 && p.x < viewport.width && p.y < viewport.height, `${target} is on screen`);
     }
     await shot(`viewport_${name}`);
+    assert.deepEqual(problems, []);
+  });
+}
+
+// Where the browser has no workers, or the worker that compiles the module fails, the page compiles
+// the module itself and starts as it does otherwise.
+for (const [name, warned, replaceWorker] of [
+  ['no workers', false, () => { window.Worker = undefined; }],
+  ['a worker that fails', true, () => {
+    const RealWorker = window.Worker;
+    window.Worker = function () { return new RealWorker(URL.createObjectURL(new Blob(['throw new Error("stopped")']))); };
+  }],
+]) {
+  test(`with ${name} the page compiles its module itself and starts`, async () => {
+    await page.close();
+    await openPage(PHONE);
+    await page.evaluateOnNewDocument(replaceWorker);
+    warnings.length = 0;
+    await page.goto(url, { waitUntil: 'load' });
+    await started(page);
+    await frames(page, 5);
+    assert.equal((await snapshot(page)).scene, 'GameMain');
+    assert.equal(warnings.some((w) => /compiling the module on the page/.test(w)), warned, warnings.join('; '));
     assert.deepEqual(problems, []);
   });
 }
