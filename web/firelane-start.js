@@ -30,8 +30,8 @@ var firelaneModule = (function () {
   // address, so the module's is made absolute here.
   const url = new URL('firelane.wasm', document.baseURI).href;
   const source = "'use strict';\n" + firelaneCompile.toString() + '\n' +
-    'firelaneCompile(' + JSON.stringify(url) + ').then((module) => postMessage(module), ' +
-    '(error) => postMessage(String(error)));\n';
+    'firelaneCompile(' + JSON.stringify(url) + ').then((module) => postMessage(module))' +
+    '.catch((error) => postMessage(String(error)));\n'; // a module that cannot be sent is an error too
   let worker;
   try {
     worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));

@@ -421,6 +421,22 @@ for (const [name, warned, replaceWorker] of [
     const RealWorker = window.Worker;
     window.Worker = function () { return new RealWorker(URL.createObjectURL(new Blob(['throw new Error("stopped")']))); };
   }],
+  ['a worker that cannot hand the module back', true, () => {
+    // The worker's own text, with a postMessage that refuses modules as a browser that cannot send
+    // them would.
+    const RealBlob = window.Blob;
+    const RealWorker = window.Worker;
+    let parts = [];
+    window.Blob = function (blobParts, options) {
+      parts = blobParts;
+      return new RealBlob(blobParts, options);
+    };
+    window.Worker = function () {
+      const refuse = 'const send = postMessage; postMessage = (m) => { if (m instanceof WebAssembly.Module) ' +
+        'throw new DOMException("refused", "DataCloneError"); send(m); };\n';
+      return new RealWorker(URL.createObjectURL(new RealBlob([refuse, ...parts], { type: 'text/javascript' })));
+    };
+  }],
 ]) {
   test(`with ${name} the page compiles its module itself and starts`, async () => {
     await page.close();
