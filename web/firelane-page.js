@@ -243,6 +243,7 @@ var FireLane = (function () {
 
   function firstFrame() {
     started = true;
+    if (window.firelaneCompileWorker) firelaneCompileWorker.terminate();
     FireLane.firstFrameMs = performance.now();
     performance.mark('firelane:first-frame');
     setProgress(1, 'Ready');

@@ -24,7 +24,7 @@ target_compile_options(firelane_web PRIVATE ${FIRELANE_WARNINGS})
 target_link_libraries(firelane_web PRIVATE firelane_cli engine_sdl SDL2_image::SDL2_image)
 target_link_options(firelane_web PRIVATE ${FIRELANE_WEB_LINK_OPTIONS}
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_firelane_snapshot,_firelane_screen_point,_firelane_visibility_changed,_firelane_time_frames,_firelane_open_uri
+  -sEXPORTED_FUNCTIONS=_main,_firelane_snapshot,_firelane_screen_point,_firelane_visibility_changed,_firelane_time_frames,_firelane_open_uri,_firelane_warm_up
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall,cwrap,addRunDependency,removeRunDependency
   --js-library ${CMAKE_SOURCE_DIR}/tools/web/firelane-library.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=firelane_web_runtime)

@@ -155,6 +155,16 @@ EMSCRIPTEN_KEEPALIVE void firelane_open_uri(const char* uri) {
     engine::System::OpenURI(uri);
 }
 
+// Runs the save store's code once, on a store in memory, for the worker that compiled the module:
+// on an instance of its own it calls this while the page's instance starts, and the page then finds
+// that code compiled (the browser compiles each function on its first call, once for the module).
+EMSCRIPTEN_KEEPALIVE void firelane_warm_up() {
+    engine::KeyValueStore store;
+    if (store.OpenInMemory()) {
+        (void)store.GetInt("warm-up");
+    }
+}
+
 // The page was hidden or shown: the frame callback stops while hidden, so the pause reaches the game
 // (and anything it saves on pause reaches the storage) from here, at once.
 EMSCRIPTEN_KEEPALIVE void firelane_visibility_changed() {
